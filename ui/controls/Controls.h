@@ -1,0 +1,213 @@
+#pragma once
+
+// The controls layer: thin subclasses of Qt's widgets and timers that give them
+// the event rules the window's handlers rely on, so that each handler of the
+// main window stays a few lines long. Events are plain callbacks (`Event`),
+// run through Dispatch(), so a failure leaving a handler reaches the error box
+// where the event was dispatched, and events the program raises itself (by
+// setting a text or checking a radio button) run nested and synchronously.
+
+#include <QApplication>
+#include <QColor>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+#include "Failures.h"
+
+class QTimerEvent;
+
+namespace limitcalc::ui {
+
+using Event = std::function<void()>;
+
+// ---- Failures at the event boundary --------------------------------------
+
+// Runs one event handler. At the outermost level a failure leaving it is shown
+// by ShowError() and swallowed; inside another handler (an event raised by the
+// program while a handler runs) the failure propagates to that handler, which
+// then ends too. An empty handler does nothing.
+void Dispatch(const Event& handler);
+
+// Shows a failure in the application's error box: any mouse capture is
+// cancelled first (a held press on a button ends without a click); the box is
+// modal, with the stop icon, one OK button, the application's title and
+// ErrorBoxText(what()); afterwards the previously active window and focused
+// control get the focus back. While one error box is open a further failure
+// opens no second box (it is dropped).
+void ShowError(const std::exception& failure);
+
+// Replaces the presenter of the error box (tests); an empty function restores
+// the real QMessageBox. The presenter is called instead of opening the box.
+using ErrorPresenter = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+void SetErrorPresenter(ErrorPresenter presenter);
+
+// The application's title made from an executable's path: file name without
+// folder and without everything from its first '.', first character unchanged,
+// every further letter in lower case.
+//   "/usr/bin/limitcalc" -> "limitcalc"    "C:/x/LimitCalc.Setup.exe" -> "Limitcalc"
+QString ApplicationTitleFromPath(const QString& executablePath);
+
+// The application object: keeps a last-resort net in notify() for failures
+// that escape a handler outside Dispatch().
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// ---- Controls --------------------------------------------------------------
+
+// A single-line edit field.
+//   OnClick: primary button pressed inside and released inside (a double click
+//            gives one, for its first press); never from keyboard or program.
+//   OnChange: after every change to a different text, by the user or by
+//             SetText; nested and synchronous; nothing when the text is the same.
+class EditField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EditField(QWidget* parent);
+    Event OnClick;
+    Event OnChange;
+    // Sets the text from the program; OnChange runs inside when it differs, and
+    // a failure of OnChange propagates out of SetText.
+    void SetText(const QString& text);
+    // ...implementation details private
+};
+
+// An editable drop-down box with type-ahead (rows searched by case-insensitive
+// prefix in list order, completion highlighted). ItemIndex() is the selected
+// row, -1 when none. Choosing a row (list click, arrow key) or type-ahead that
+// changes the selected row raises OnClick then OnChange; typing that matches no
+// row, Backspace, Delete, cut and paste select no row and raise only OnChange.
+class DropDown : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DropDown(QWidget* parent);
+    Event OnClick;
+    Event OnChange;
+    int ItemIndex() const;
+    // Sets rows and text without raising events (construction).
+    void SetRows(const QStringList& rows);
+    void SetText(const QString& text);
+    QString Text() const;
+};
+
+// A radio button; the radio buttons with the same parent form one group.
+//   OnClick: once whenever the button becomes checked (user click, arrow key,
+//            or SetChecked), after the other one of the group is unchecked;
+//            nothing when it already was checked.
+// The user cannot check a disabled button; SetChecked can. Only the checked
+// button of a group is a Tab stop; arrow keys move between them (see
+// SetKeyboardOrder).
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit RadioButton(QWidget* parent);
+    Event OnClick;
+    // Checks the button from the program; OnClick runs inside when it was
+    // unchecked, and its failure propagates out of SetChecked.
+    void SetChecked();
+};
+
+// A push button, never a default button.
+//   OnClick: mouse click (press and release over it); Space or Enter while
+//            focused. OnMouseMove: every pointer movement over it, and while a
+//            press that began on it is held, wherever the pointer is. A failure
+//            of OnMouseMove during a held press cancels the press (no click).
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PushButton(QWidget* parent);
+    Event OnClick;
+    Event OnMouseMove;
+};
+
+// Declares the keyboard order of a container's push buttons, radio buttons,
+// edit fields and boxes (its Tab values). Right/Down on a focused push button or
+// radio button go to the next control of the list, Left/Up to the previous
+// one, wrapping, skipping hidden and disabled ones (not the unchecked radio
+// button, which becomes checked when it gets the focus this way).
+void SetKeyboardOrder(QWidget* container, const std::vector<QWidget*>& order);
+
+// A label that sizes itself to its caption (an empty label is one blank wide).
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent);
+    void SetCaption(const QString& caption);
+};
+
+// A panel: a rectangle with optional 1-px outer and inner bevels, filled with
+// its colour, its caption drawn on one line, centred, cut at the edges.
+class Panel : public QFrame {
+    Q_OBJECT
+public:
+    enum class Bevel { None, Raised, Lowered };
+    explicit Panel(QWidget* parent);
+    void SetBevels(Bevel outer, Bevel inner);
+    void SetSunkenBorder(bool on);  // the 3-D border around the bevels
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    void SetColor(const QColor& fill);
+    QColor Color() const;
+    void SetTextColor(const QColor& text);
+    QColor TextColor() const;
+};
+
+// A status bar of fixed place and width with three sunken panels: 0 from 0 to
+// 100 px (centred), 1 from 100 to 200 px (centred), 2 from 200 px to the right
+// end (right-justified). No size grip.
+class StatusBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent);
+    void SetPanelText(int panel, const QString& text);
+    QString PanelText(int panel) const;
+};
+
+// ---- Timers ------------------------------------------------------------------
+
+// "Not enough timers available": the platform could not provide a timer.
+class EOutOfResources : public limitcalc::Exception {
+public:
+    EOutOfResources() : Exception("Not enough timers available") {}
+};
+
+// A timer with the rules the reveal and the clock rely on:
+// - armed exactly while Enabled, Interval != 0 and a handler is set; arming
+//   starts a fresh period (first tick one interval later);
+// - SetEnabled with the value it already has changes nothing (no restart);
+//   SetEnabled(false) disarms at once;
+// - ticks are merged, never pile up; delivered through Dispatch(), so a failure
+//   goes to the error box and leaves the timer as it was;
+// - precise timing (not coarse).
+// When the platform gives no timer, arming throws EOutOfResources and the timer
+// stays enabled without ticking.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    Timer(QObject* parent, int intervalMs, bool enabled);
+    void SetOnTimer(Event handler);
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    void SetInterval(int intervalMs);
+    int Interval() const;
+    bool Armed() const;
+    // Delivers one tick now, as the message loop would (tests).
+    void Tick();
+    // Tests: makes every later arming fail as if the platform had no timer left.
+    static void SetArmingFailsForTesting(bool fail);
+};
+
+}  // namespace limitcalc::ui
