@@ -140,6 +140,18 @@ public:
 // button, which becomes checked when it gets the focus this way).
 void SetKeyboardOrder(QWidget* container, const std::vector<QWidget*>& order);
 
+// A group box: an etched frame with its caption set into the top edge at the
+// left, in the box's own font and caption colour; an empty caption gives a
+// plain frame.
+class GroupBox : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit GroupBox(QWidget* parent);
+    void SetCaption(const QString& caption);
+    QString Caption() const;
+    void SetCaptionColor(const QColor& color);
+};
+
 // A label that sizes itself to its caption (an empty label is one blank wide).
 class Label : public QLabel {
     Q_OBJECT
