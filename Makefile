@@ -4,8 +4,9 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 30
 
-.PHONY: all deps configure build run test bench package clean
+.PHONY: all deps configure build run test bench package check-sanitize fuzz clean
 
 all: build
 
@@ -30,5 +31,14 @@ bench: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# The core, the terminal tool and the window tests again, built with the
+# address and undefined-behaviour sanitizers; any report fails the run.
+check-sanitize: deps
+	@scripts/check-sanitize build-sanitize $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS seconds, from the seed corpus.
+fuzz: deps
+	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz
