@@ -1,16 +1,142 @@
 // The start-up reveal chain and the status bar clock of the main window.
+//
+// The reveal is a chain of one-shot timers: each handler does its step, then
+// enables the next timer, then disables its own. The chain keeps no variable of
+// its own; its progress is the timers' Enabled flags and the visibility of the
+// four areas. A step that fails (the next timer cannot be armed, a refresh
+// fails) leaves its own timer armed, so the step comes again at its next tick.
+#include <QDate>
+#include <QEvent>
+#include <QTime>
+
+#include <clocale>
+
+#include "Clock.h"
+#include "NumberText.h"
 #include "Unit1.h"
 
-#include <QEvent>
+using limitcalc::ui::Timer;
 
-void TpnlVisorPri::BuildTimers() {}
-void TpnlVisorPri::Timer1Timer() {}
-void TpnlVisorPri::Timer2Timer() {}
-void TpnlVisorPri::Timer3Timer() {}
-void TpnlVisorPri::Timer4Timer() {}
-void TpnlVisorPri::Timer5Timer() {}
-void TpnlVisorPri::Timer6Timer() {}
-void TpnlVisorPri::Timer7Timer() {}
-void TpnlVisorPri::Timer8Timer() {}
-void TpnlVisorPri::ReadRegionalSettings() {}
-bool TpnlVisorPri::event(QEvent* event) { return QMainWindow::event(event); }
+namespace {
+
+struct TimerRow {
+    Timer* TpnlVisorPri::*member;
+    const char* name;
+    int intervalMs;
+    bool enabled;
+    void (TpnlVisorPri::*handler)();
+};
+
+// Timer1 and Timer8 run from the window's creation; the others wait for the
+// step before them.
+const TimerRow kTimerRows[] = {
+    {&TpnlVisorPri::Timer1, "Timer1", 1700, true, &TpnlVisorPri::Timer1Timer},
+    {&TpnlVisorPri::Timer2, "Timer2", 1500, false, &TpnlVisorPri::Timer2Timer},
+    {&TpnlVisorPri::Timer3, "Timer3", 200, false, &TpnlVisorPri::Timer3Timer},
+    {&TpnlVisorPri::Timer4, "Timer4", 200, false, &TpnlVisorPri::Timer4Timer},
+    {&TpnlVisorPri::Timer5, "Timer5", 200, false, &TpnlVisorPri::Timer5Timer},
+    {&TpnlVisorPri::Timer6, "Timer6", 200, false, &TpnlVisorPri::Timer6Timer},
+    {&TpnlVisorPri::Timer7, "Timer7", 200, false, &TpnlVisorPri::Timer7Timer},
+    {&TpnlVisorPri::Timer8, "Timer8", 1000, true, &TpnlVisorPri::Timer8Timer},
+};
+
+// The core works with a one-byte separator; anything else falls back to '.'.
+char SeparatorOf(const QLocale& locale) {
+    const QString point = locale.decimalPoint();
+    if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
+    return '.';
+}
+
+}  // namespace
+
+void TpnlVisorPri::BuildTimers() {
+    // The formats must be there before the clock's first tick.
+    ReadRegionalSettings();
+    for (const TimerRow& row : kTimerRows) {
+        auto* timer = new Timer(this, row.intervalMs, row.enabled);
+        timer->setObjectName(QString::fromLatin1(row.name));
+        this->*row.member = timer;
+        // Setting the handler arms the timers enabled at creation.
+        timer->SetOnTimer([this, handler = row.handler] { (this->*handler)(); });
+    }
+}
+
+void TpnlVisorPri::Timer1Timer() {
+    // Exact comparison: any other row of the transducer box holds the chain.
+    if (State().TransducerIndex == 0) {
+        Timer3->SetEnabled(true);
+        Timer1->SetEnabled(false);
+    }
+}
+
+void TpnlVisorPri::Timer3Timer() {
+    GroupBox1->setVisible(true);
+    Timer4->SetEnabled(true);
+    Timer3->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer4Timer() {
+    // A pause: nothing becomes visible at this step.
+    Timer5->SetEnabled(true);
+    Timer4->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer5Timer() {
+    GroupBox3->setVisible(true);
+    Timer6->SetEnabled(true);
+    Timer5->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer6Timer() {
+    GroupBox2->setVisible(true);
+    Timer7->SetEnabled(true);
+    Timer6->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer7Timer() {
+    pnlmMolduraVisor->setVisible(true);
+    Timer2->SetEnabled(true);
+    Timer7->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer2Timer() {
+    // The start-up refresh. Timer2 disarms only once all three have completed,
+    // so a refresh that fails on a field text comes again 1.5 s later.
+    limitcalc::ResetProfile(State());
+    limitcalc::RefreshImpedance(State(), ReadFields(), *this);
+    limitcalc::RefreshTotalPower(State(), ReadFields(), *this);
+    Timer2->SetEnabled(false);
+}
+
+void TpnlVisorPri::Timer8Timer() {
+    const limitcalc::ui::ClockFormats formats{m_longTimeFormat, m_shortDateFormat};
+    const QLocale regional = locale();
+    StatusBar1->SetPanelText(0, limitcalc::ui::FormatClockTime(QTime::currentTime(), formats, regional));
+    StatusBar1->SetPanelText(1, limitcalc::ui::FormatClockDate(QDate::currentDate(), formats, regional));
+    StatusBar1->SetPanelText(2, limitcalc::ui::kCreditText);
+}
+
+// The regional settings are the window's locale, which follows the system's
+// unless a locale was set on the window itself. The clock's formats always
+// come from it. The decimal separator comes from the C library's locale
+// (taken anew from the environment) while the window follows the system, and
+// from the window's own locale once one was set on it, so that a locale set
+// through QWidget::setLocale changes every number text the same way.
+void TpnlVisorPri::ReadRegionalSettings() {
+    const limitcalc::ui::ClockFormats formats = limitcalc::ui::ClockFormatsFor(locale());
+    m_longTimeFormat = formats.longTime;
+    m_shortDateFormat = formats.shortDate;
+    if (testAttribute(Qt::WA_SetLocale)) {
+        limitcalc::SetDecimalSeparator(SeparatorOf(locale()));
+    } else {
+        std::setlocale(LC_ALL, "");
+        limitcalc::SetDecimalSeparator(limitcalc::SeparatorFromLocale());
+    }
+}
+
+bool TpnlVisorPri::event(QEvent* event) {
+    // The platform's notice that the regional settings have changed: the next
+    // clock tick and every later number text use the new ones.
+    if (event->type() == QEvent::LocaleChange) ReadRegionalSettings();
+    return QMainWindow::event(event);
+}
