@@ -1,0 +1,117 @@
+// The status bar clock's texts: time and date per locale, the credit text.
+#include <QtTest>
+
+#include "Clock.h"
+
+using limitcalc::ui::ClockFormatsFor;
+using limitcalc::ui::FormatClockDate;
+using limitcalc::ui::FormatClockTime;
+using limitcalc::ui::kCreditText;
+using limitcalc::ui::NormalisedLongTimeFormat;
+
+class ClockTest : public QObject {
+    Q_OBJECT
+private slots:
+    void timeOfDay_data();
+    void timeOfDay();
+    void normalisedPattern_data();
+    void normalisedPattern();
+    void shortDate_data();
+    void shortDate();
+    void creditText();
+};
+
+void ClockTest::timeOfDay_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expected");
+
+    // 24-hour locales with a leading zero on the hour.
+    QTest::newRow("pt_BR midnight") << "pt_BR" << QTime(0, 5, 9) << "00:05:09";
+    QTest::newRow("pt_BR morning") << "pt_BR" << QTime(9, 5, 9) << "09:05:09";
+    QTest::newRow("pt_BR afternoon") << "pt_BR" << QTime(13, 5, 9) << "13:05:09";
+    QTest::newRow("pt_BR no milliseconds") << "pt_BR" << QTime(23, 59, 59, 999) << "23:59:59";
+    QTest::newRow("de_DE morning") << "de_DE" << QTime(9, 5, 9) << "09:05:09";
+    QTest::newRow("de_DE noon") << "de_DE" << QTime(12, 0, 0) << "12:00:00";
+    // 12-hour clock, designator after: 0 shows as 12 AM, 12 as 12 PM, 13 as 1 PM.
+    QTest::newRow("en_US 00:05") << "en_US" << QTime(0, 5, 9) << "12:05:09 AM";
+    QTest::newRow("en_US 09:05") << "en_US" << QTime(9, 5, 9) << "9:05:09 AM";
+    QTest::newRow("en_US 11:59") << "en_US" << QTime(11, 59, 59, 500) << "11:59:59 AM";
+    QTest::newRow("en_US 12:05") << "en_US" << QTime(12, 5, 9) << "12:05:09 PM";
+    QTest::newRow("en_US 13:05") << "en_US" << QTime(13, 5, 9) << "1:05:09 PM";
+    QTest::newRow("en_US 23:59") << "en_US" << QTime(23, 59, 59) << "11:59:59 PM";
+    // 12-hour clock, designator first; its own pattern has one-digit minutes
+    // and letters as separators, the clock keeps two digits and ':'.
+    QTest::newRow("ko_KR 00:05") << "ko_KR" << QTime(0, 5, 9) << QStringLiteral("오전 12:05:09");
+    QTest::newRow("ko_KR 12:05") << "ko_KR" << QTime(12, 5, 9) << QStringLiteral("오후 12:05:09");
+    QTest::newRow("ko_KR 15:00") << "ko_KR" << QTime(15, 0, 0) << QStringLiteral("오후 3:00:00");
+    // The regional separator, and no leading zero in 24-hour locales that ask so.
+    QTest::newRow("fi_FI dot separator") << "fi_FI" << QTime(9, 5, 9) << "9.05.09";
+    QTest::newRow("da_DK dot separator") << "da_DK" << QTime(9, 5, 9) << "09.05.09";
+    QTest::newRow("es_ES zone in brackets") << "es_ES" << QTime(9, 5, 9) << "9:05:09";
+    QTest::newRow("ja_JP letters between fields") << "ja_JP" << QTime(9, 5, 9) << "9:05:09";
+    QTest::newRow("fr_CA letters in both patterns") << "fr_CA" << QTime(9, 5, 9) << "09:05:09";
+    QTest::newRow("zh_CN zone first") << "zh_CN" << QTime(21, 5, 9) << "21:05:09";
+}
+
+void ClockTest::timeOfDay() {
+    QFETCH(QString, locale);
+    QFETCH(QTime, time);
+    QFETCH(QString, expected);
+    const QLocale regional(locale);
+    QCOMPARE(FormatClockTime(time, ClockFormatsFor(regional), regional), expected);
+}
+
+void ClockTest::normalisedPattern_data() {
+    QTest::addColumn<QString>("longFormat");
+    QTest::addColumn<QString>("shortFormat");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("zone after") << "h:mm:ss AP t" << "h:mm AP" << "h:mm:ss Ap";
+    QTest::newRow("zone first") << "t HH:mm:ss" << "HH:mm" << "HH:mm:ss";
+    QTest::newRow("milliseconds dropped") << "HH:mm:ss.zzz" << "HH:mm" << "HH:mm:ss";
+    QTest::newRow("one-digit minutes and seconds") << "H:m:s" << "H:m" << "H:mm:ss";
+    QTest::newRow("lower-case designator") << "hh:mm:ss ap" << "hh:mm ap" << "hh:mm:ss Ap";
+    QTest::newRow("designator first, glued") << "APh:mm:ss" << "APh:mm" << "Ap h:mm:ss";
+    QTest::newRow("no separator") << "HHmmss" << "HHmm" << "HH:mm:ss";
+    QTest::newRow("quoted separator") << "HH'.'mm'.'ss" << "HH'.'mm" << "HH.mm.ss";
+    QTest::newRow("quote as separator") << "H''mm''ss" << "H''mm" << "H''mm''ss";
+    QTest::newRow("no hour at all") << "t" << "" << "HH:mm:ss";
+}
+
+void ClockTest::normalisedPattern() {
+    QFETCH(QString, longFormat);
+    QFETCH(QString, shortFormat);
+    QFETCH(QString, expected);
+    QCOMPARE(NormalisedLongTimeFormat(longFormat, shortFormat), expected);
+}
+
+void ClockTest::shortDate_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("pt_BR") << "pt_BR" << QDate(2026, 1, 2) << "02/01/2026";
+    QTest::newRow("de_DE") << "de_DE" << QDate(2026, 1, 2) << "02.01.26";
+    QTest::newRow("en_US") << "en_US" << QDate(2026, 1, 2) << "1/2/26";
+    QTest::newRow("en_US two-digit month and day") << "en_US" << QDate(2026, 12, 31) << "12/31/26";
+    QTest::newRow("ko_KR year first") << "ko_KR" << QDate(2026, 1, 2) << "26. 1. 2.";
+}
+
+void ClockTest::shortDate() {
+    QFETCH(QString, locale);
+    QFETCH(QDate, date);
+    QFETCH(QString, expected);
+    const QLocale regional(locale);
+    QCOMPARE(FormatClockDate(date, ClockFormatsFor(regional), regional), expected);
+}
+
+void ClockTest::creditText() {
+    QCOMPARE(kCreditText.size(), 47);
+    QVERIFY(kCreditText.endsWith(QString(7, u' ')));
+    QVERIFY(kCreditText.at(39) != u' ');  // exactly seven: the visible part ends before them
+    QVERIFY(kCreditText.at(0) != u' ');
+}
+
+QTEST_APPLESS_MAIN(ClockTest)
+#include "tst_clock.moc"
