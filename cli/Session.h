@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "CalcState.h"
+#include "Calculation.h"
+#include "DisplayUpdate.h"
+#include "Options.h"
+
+namespace limitcalc::cli {
+
+// What the window would show, kept without a window: the captions of the
+// labels and panels, the field texts and the two radio buttons. Starts with the
+// window's design-time captions and applies each display update as the window
+// does (checking one radio button unchecks the other).
+class ScreenModel : public DisplaySink {
+public:
+    explicit ScreenModel(const FieldTexts& fields);
+
+    void Apply(const DisplayUpdate& update) override;
+
+    // The caption of a label, group box or panel; "" for one never captioned.
+    //   Caption(Control::Label9) == "Potência total dos falantes = " at start
+    const std::string& Caption(Control control) const;
+    bool Enabled(Control radioButton) const;
+
+    FieldTexts& Fields() { return m_fields; }
+    const FieldTexts& Fields() const { return m_fields; }
+
+private:
+    FieldTexts m_fields;
+    std::map<Control, std::string> m_captions;
+    bool m_radioButton1Enabled = true;
+    bool m_radioButton2Enabled = true;
+};
+
+// The result of a calculation: the five lines the window shows and the numbers
+// behind them.
+struct Outcome {
+    std::string impedanceLine;   // "Impedância resultante = 2 ohms"
+    std::string totalPowerLine;  // "Potência total dos falantes = 2400 W"
+    std::string thresholdLine;   // "THRESHOLD = 4dBu"
+    std::string attackLine;      // "ATTACK = 1ms"
+    std::string releaseLine;     // "RELEASE = 20 ms"
+    CalcState state;
+};
+
+// Runs what a user of the window does for the request: the start-up profile,
+// the transducer row, the processor row, the thermal-compression choice, the
+// two refreshes of moving onto the button, and the button's click. Failures of
+// the calculation (limitcalc::Exception) propagate.
+//   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
+Outcome RunCalculation(const Request& request);
+
+}  // namespace limitcalc::cli

@@ -1,0 +1,180 @@
+// The terminal tool's pieces in-process: which field each option fills, and the
+// JSON texts it writes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Json.h"
+#include "Options.h"
+
+namespace limitcalc::cli {
+namespace {
+
+// ---- Command line to field texts ---------------------------------------------
+
+struct FieldsCase {
+    const char* name;
+    std::vector<std::string> args;
+    FieldTexts expected;  // starts from the window's defaults
+};
+void PrintTo(const FieldsCase& c, std::ostream* os) { *os << c.name; }
+
+FieldTexts With(void (*change)(FieldTexts&)) {
+    FieldTexts fields;
+    change(fields);
+    return fields;
+}
+
+class OptionFields : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(OptionFields, FillTheFieldTextsUnchanged) {
+    const FieldsCase& c = GetParam();
+    const ParseResult result = ParseArguments(c.args);
+    ASSERT_TRUE(result.request) << result.error;
+    const FieldTexts& f = result.request->fields;
+    const FieldTexts& e = c.expected;
+    EXPECT_EQ(f.Edit1, e.Edit1);
+    EXPECT_EQ(f.Edit2, e.Edit2);
+    EXPECT_EQ(f.Edit3, e.Edit3);
+    EXPECT_EQ(f.Edit4, e.Edit4);
+    EXPECT_EQ(f.Edit5, e.Edit5);
+    EXPECT_EQ(f.Edit6, e.Edit6);
+    EXPECT_EQ(f.Edit7, e.Edit7);
+    EXPECT_EQ(f.Edit8, e.Edit8);
+    EXPECT_EQ(f.RadioButton1Checked, e.RadioButton1Checked);
+    EXPECT_EQ(f.RadioButton2Checked, e.RadioButton2Checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, OptionFields,
+    ::testing::Values(
+        FieldsCase{"NoArguments", {}, FieldTexts{}},
+        FieldsCase{"EachOptionItsField",
+                   {"--impedance", "a", "--count", "b", "--unit-power", "c", "--amp-power", "d",
+                    "--cutoff", "e", "--sensitivity", "f"},
+                   With([](FieldTexts& f) {
+                       f.Edit1 = "a";
+                       f.Edit2 = "b";
+                       f.Edit3 = "c";
+                       f.Edit4 = "d";
+                       f.Edit5 = "e";
+                       f.Edit7 = "f";
+                   })},
+        FieldsCase{"GainEmptiesTheLevelField", {"--gain", "26"},
+                   With([](FieldTexts& f) {
+                       f.Edit6 = "26";
+                       f.Edit7 = "";
+                   })},
+        FieldsCase{"GainAndLevelInEitherOrderKeepBoth", {"--sensitivity", "0", "--gain=32"},
+                   With([](FieldTexts& f) {
+                       f.Edit6 = "32";
+                       f.Edit7 = "0";
+                   })},
+        FieldsCase{"EmptyGainStillEmptiesTheLevelField", {"--gain="},
+                   With([](FieldTexts& f) { f.Edit7 = ""; })},
+        // Only the first '=' separates; blanks, signs and '=' stay in the value.
+        FieldsCase{"ValuesKeptVerbatim",
+                   {"--impedance= 8 ", "--count", " ", "--unit-power=a=b", "--amp-power", "-",
+                    "--cutoff", "--json"},
+                   With([](FieldTexts& f) {
+                       f.Edit1 = " 8 ";
+                       f.Edit2 = " ";
+                       f.Edit3 = "a=b";
+                       f.Edit4 = "-";
+                       f.Edit5 = "--json";
+                   })}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OptionChoices, SelectRowsAndFlags) {
+    const ParseResult result = ParseArguments(
+        {"--transducer", "driver", "--compression=max", "--processor", "3", "--json"});
+    ASSERT_TRUE(result.request) << result.error;
+    EXPECT_EQ(result.request->transducer, Transducer::Driver);
+    EXPECT_EQ(result.request->compression, Compression::Max);
+    EXPECT_EQ(result.request->processorRow, 3);
+    EXPECT_TRUE(result.request->json);
+    EXPECT_EQ(result.request->action, Action::Calculate);
+}
+
+TEST(OptionChoices, HelpAndVersionStopTheReading) {
+    // What follows --help is never looked at, not even a bad option.
+    const ParseResult help = ParseArguments({"--json", "--help", "--no-such"});
+    ASSERT_TRUE(help.request) << help.error;
+    EXPECT_EQ(help.request->action, Action::Help);
+    const ParseResult version = ParseArguments({"--version", "--processor", "9"});
+    ASSERT_TRUE(version.request) << version.error;
+    EXPECT_EQ(version.request->action, Action::Version);
+    // An error before them still wins.
+    EXPECT_FALSE(ParseArguments({"--processor", "9", "--help"}).request);
+}
+
+// ---- JSON texts -----------------------------------------------------------------
+
+struct StringCase {
+    const char* name;
+    std::string text;
+    std::string json;
+};
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonStrings : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(JsonStrings, EscapeWhatJsonRequires) {
+    EXPECT_EQ(JsonString(GetParam().text), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, JsonStrings,
+    ::testing::Values(
+        StringCase{"Empty", "", "\"\""},
+        StringCase{"Plain", "THRESHOLD = 4dBu", "\"THRESHOLD = 4dBu\""},
+        StringCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        StringCase{"ShortEscapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        StringCase{"OtherControls", std::string("\x00\x01\x1f\x7f", 4),
+                   "\"\\u0000\\u0001\\u001f\\u007f\""},
+        StringCase{"SlashUntouched", "a/b", "\"a/b\""},
+        StringCase{"Utf8Kept", "Impedância €😀", "\"Impedância €😀\""},
+        StringCase{"StrayContinuationByte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
+        StringCase{"Latin1Byte", "Pot\xEAncia", "\"Pot\xEF\xBF\xBDncia\""},
+        StringCase{"TruncatedSequence", "\xC3", "\"\xEF\xBF\xBD\""},
+        StringCase{"OverlongSlash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        StringCase{"Surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        StringCase{"BeyondUnicode", "\xF4\x90\x80\x80",
+                   "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char* name;
+    double value;
+    std::string json;
+};
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonNumbers : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(JsonNumbers, AreShortestRoundTripTexts) {
+    EXPECT_EQ(JsonNumber(GetParam().value), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, JsonNumbers,
+    ::testing::Values(NumberCase{"Integer", 2400, "2400"}, NumberCase{"Zero", 0, "0"},
+                      NumberCase{"NegativeZero", -0.0, "-0"},
+                      NumberCase{"Fraction", 14.3, "14.3"},
+                      NumberCase{"NotShortenedBelowRoundTrip", 0.1 + 0.2, "0.30000000000000004"},
+                      NumberCase{"Negative", -18, "-18"},
+                      NumberCase{"Large", 1e21, "1e+21"},
+                      NumberCase{"Small", 5e-324, "5e-324"},
+                      NumberCase{"Largest", std::numeric_limits<double>::max(),
+                                 "1.7976931348623157e+308"},
+                      NumberCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
+                      NumberCase{"NanIsNull", std::nan(""), "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace limitcalc::cli
