@@ -10,14 +10,14 @@
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
 
-build= cpack= scratch= version= id= window=OFF icon_sizes= man=0 completion=0
+build='' cpack='' scratch='' version='' app_id='' window=OFF icon_sizes='' man=0 completion=0
 for arg in "$@"; do
     case $arg in
         --build=*) build=${arg#*=} ;;
         --cpack=*) cpack=${arg#*=} ;;
         --scratch=*) scratch=${arg#*=} ;;
         --version=*) version=${arg#*=} ;;
-        --app-id=*) id=${arg#*=} ;;
+        --app-id=*) app_id=${arg#*=} ;;
         --window=*) window=${arg#*=} ;;
         --icon-sizes=*) icon_sizes=${arg#*=} ;;
         --man=*) man=${arg#*=} ;;
@@ -25,9 +25,9 @@ for arg in "$@"; do
         *) echo "check-package.sh: unknown argument '$arg'" >&2; exit 2 ;;
     esac
 done
-for name in build cpack scratch version id; do
+for name in build cpack scratch version app_id; do
     if [ -z "${!name}" ]; then
-        echo "check-package.sh: --${name/id/app-id} is required" >&2
+        echo "check-package.sh: --${name//_/-} is required" >&2
         exit 2
     fi
 done
@@ -133,13 +133,13 @@ fi
 share=$root/usr/share
 if [ "$window" = 1 ]; then
     [ -x "$root/usr/bin/limitcalc" ] || fail "no runnable /usr/bin/limitcalc"
-    desktop=$share/applications/$id.desktop
+    desktop=$share/applications/$app_id.desktop
     if [ -f "$desktop" ]; then
         desktop-file-validate "$desktop" || fail "the installed desktop entry does not validate"
     else
         fail "no desktop entry at ${desktop#"$root"}"
     fi
-    metainfo=$share/metainfo/$id.metainfo.xml
+    metainfo=$share/metainfo/$app_id.metainfo.xml
     if [ -f "$metainfo" ]; then
         appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
             fail "the installed metainfo does not validate: $(cat "$scratch/appstream.log")"
@@ -150,7 +150,7 @@ fi
 
 IFS=, read -r -a sizes <<<"$icon_sizes"
 for size in "${sizes[@]}"; do
-    icon=$share/icons/hicolor/${size}x${size}/apps/$id.png
+    icon=$share/icons/hicolor/${size}x${size}/apps/$app_id.png
     if [ ! -f "$icon" ]; then
         fail "no icon at ${icon#"$root"}"
         continue
