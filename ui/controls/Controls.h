@@ -14,8 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -25,7 +27,11 @@
 
 #include "Failures.h"
 
+class QKeyEvent;
+class QMouseEvent;
+class QPaintEvent;
 class QTimerEvent;
+class QWheelEvent;
 
 namespace limitcalc::ui {
 
@@ -82,7 +88,15 @@ public:
     // Sets the text from the program; OnChange runs inside when it differs, and
     // a failure of OnChange propagates out of SetText.
     void SetText(const QString& text);
-    // ...implementation details private
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void TextChanged();
+    bool m_pressInside = false;  // a primary press began inside and is held
 };
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive
@@ -101,6 +115,26 @@ public:
     void SetRows(const QStringList& rows);
     void SetText(const QString& text);
     QString Text() const;
+    QStringList Rows() const;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ChooseRow(int row);           // a row chosen from the list or by arrow key
+    bool TypeAhead(const QString& typed);  // false when no row begins with the search
+    void StepRow(int delta);           // arrow keys, page keys and the wheel
+    void EditedText();                 // any other change of the text
+    void ListActivated(int row);
+    int m_itemIndex = -1;
+    int m_silent = 0;                  // changes made here raise nothing by themselves
+    bool m_choiceExpected = false;     // the list just closed: a row may be chosen now
 };
 
 // A radio button; the radio buttons with the same parent form one group.
@@ -118,6 +152,12 @@ public:
     // Checks the button from the program; OnClick runs inside when it was
     // unchecked, and its failure propagates out of SetChecked.
     void SetChecked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Toggled(bool checked);
 };
 
 // A push button, never a default button.
@@ -131,6 +171,21 @@ public:
     explicit PushButton(QWidget* parent);
     Event OnClick;
     Event OnMouseMove;
+
+    // The button holding a press at the moment, if any.
+    static PushButton* HeldPress();
+    // Ends a held press without a click: the release that follows clicks
+    // nothing, and moving back over the button does not press it again.
+    void CancelPress();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressCancelled = false;
 };
 
 // Declares the keyboard order of a container's push buttons, radio buttons,
@@ -139,6 +194,11 @@ public:
 // one, wrapping, skipping hidden and disabled ones (not the unchecked radio
 // button, which becomes checked when it gets the focus this way).
 void SetKeyboardOrder(QWidget* container, const std::vector<QWidget*>& order);
+
+// The control that Right/Down (forward) or Left/Up (backward) moves to from
+// `from`, by the order declared for its container (its children in creation
+// order when none was declared); nullptr when no other control can take it.
+QWidget* NextInKeyboardOrder(QWidget* from, bool forward);
 
 // A group box: an etched frame with its caption set into the top edge at the
 // left, in the box's own font and caption colour; an empty caption gives a
@@ -150,6 +210,14 @@ public:
     void SetCaption(const QString& caption);
     QString Caption() const;
     void SetCaptionColor(const QColor& color);
+    QColor CaptionColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_caption;
+    QColor m_captionColor;  // invalid: the palette's window text
 };
 
 // A label that sizes itself to its caption (an empty label is one blank wide).
@@ -158,6 +226,13 @@ class Label : public QLabel {
 public:
     explicit Label(QWidget* parent);
     void SetCaption(const QString& caption);
+    QString Caption() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitToText();
 };
 
 // A panel: a rectangle with optional 1-px outer and inner bevels, filled with
@@ -175,6 +250,17 @@ public:
     QColor Color() const;
     void SetTextColor(const QColor& text);
     QColor TextColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Bevel m_outer = Bevel::Raised;
+    Bevel m_inner = Bevel::None;
+    bool m_sunkenBorder = false;
+    QString m_caption;
+    QColor m_color;      // invalid: the palette's button face
+    QColor m_textColor;  // invalid: the palette's window text
 };
 
 // A status bar of fixed place and width with three sunken panels: 0 from 0 to
@@ -186,6 +272,14 @@ public:
     explicit StatusBar(QWidget* parent);
     void SetPanelText(int panel, const QString& text);
     QString PanelText(int panel) const;
+    // The extent of a panel in the bar's coordinates.
+    QRect PanelRect(int panel) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_texts[3];
 };
 
 // ---- Timers ------------------------------------------------------------------
@@ -220,6 +314,19 @@ public:
     void Tick();
     // Tests: makes every later arming fail as if the platform had no timer left.
     static void SetArmingFailsForTesting(bool fail);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void UpdateArming();
+    void Arm();
+    void Disarm();
+    Event m_handler;
+    int m_intervalMs;
+    bool m_enabled;
+    int m_timerId = 0;     // 0: not armed
+    bool m_ticking = false;  // the handler is running
 };
 
 }  // namespace limitcalc::ui

@@ -1,0 +1,228 @@
+// Drop-down boxes: choosing rows, type-ahead and the selected row, kept here
+// rather than in QComboBox, whose completer and current index follow other
+// rules (typing never selects a row there; Return and leaving the box select
+// one of their own).
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "Controls.h"
+#include "DispatchInternal.h"
+
+namespace limitcalc::ui {
+
+namespace {
+
+// Changes made by the box itself raise no event through the text signal.
+struct Silence {
+    explicit Silence(int& counter) : m_counter(counter) { ++m_counter; }
+    ~Silence() { --m_counter; }
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+    int& m_counter;
+};
+
+}  // namespace
+
+DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(8);
+    // Plain rows, as high as the font needs (the default menu-like rows are taller).
+    setItemDelegate(new QStyledItemDelegate(this));
+    // Qt picks the row matching the text on Return and when the box loses the
+    // focus; here only a choice or type-ahead selects a row.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &DropDown::EditedText);
+    connect(this, &QComboBox::activated, this, &DropDown::ListActivated);
+    view()->installEventFilter(this);
+}
+
+int DropDown::ItemIndex() const { return m_itemIndex; }
+
+void DropDown::SetRows(const QStringList& rows) {
+    Silence silent(m_silent);
+    const QString text = lineEdit()->text();
+    clear();
+    addItems(rows);
+    setCurrentIndex(-1);
+    lineEdit()->setText(text);
+    m_itemIndex = -1;
+}
+
+void DropDown::SetText(const QString& text) {
+    Silence silent(m_silent);
+    setCurrentIndex(-1);
+    lineEdit()->setText(text);
+    m_itemIndex = -1;
+}
+
+QString DropDown::Text() const { return lineEdit()->text(); }
+
+QStringList DropDown::Rows() const {
+    QStringList rows;
+    for (int row = 0; row < count(); ++row) rows << itemText(row);
+    return rows;
+}
+
+void DropDown::showPopup() {
+    QComboBox::showPopup();
+    // The list opens on our selected row, or on none.
+    if (m_itemIndex >= 0) {
+        view()->setCurrentIndex(model()->index(m_itemIndex, modelColumn(), rootModelIndex()));
+    } else {
+        view()->setCurrentIndex(QModelIndex());
+    }
+}
+
+void DropDown::hidePopup() {
+    // Qt closes the list just before it reports the row chosen in it; any
+    // other closing (Escape, a click elsewhere) reports nothing, and the flag
+    // goes once the event that closed the list has been handled.
+    m_choiceExpected = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { m_choiceExpected = false; });
+}
+
+void DropDown::ListActivated(int row) {
+    if (!m_choiceExpected) return;
+    m_choiceExpected = false;
+    ChooseRow(row);
+}
+
+void DropDown::ChooseRow(int row) {
+    if (row < 0 || row >= count()) return;
+    {
+        Silence silent(m_silent);
+        setCurrentIndex(row);
+        lineEdit()->setText(itemText(row));
+        lineEdit()->selectAll();
+    }
+    m_itemIndex = row;
+    // One event step: a failing click event ends it before the change event.
+    detail::RunFromLoop([this] {
+        Dispatch(OnClick);
+        Dispatch(OnChange);
+    });
+}
+
+void DropDown::StepRow(int delta) {
+    if (count() == 0) return;
+    const int row = m_itemIndex < 0 ? 0 : std::clamp(m_itemIndex + delta, 0, count() - 1);
+    if (row != m_itemIndex) ChooseRow(row);
+}
+
+bool DropDown::TypeAhead(const QString& typed) {
+    QLineEdit* edit = lineEdit();
+    const QString current = edit->text();
+    const QString search = edit->hasSelectedText() ? current.left(edit->selectionStart()) + typed : current + typed;
+    int row = 0;
+    while (row < count() && !itemText(row).startsWith(search, Qt::CaseInsensitive)) ++row;
+    if (row == count()) return false;
+
+    // The typed part keeps its case; the rest of the row is added, highlighted.
+    const QString text = search + itemText(row).mid(search.size());
+    {
+        Silence silent(m_silent);
+        setCurrentIndex(row);
+        edit->setText(text);
+        edit->setSelection(static_cast<int>(search.size()), static_cast<int>(text.size() - search.size()));
+    }
+    const bool rowChanged = row != m_itemIndex;
+    m_itemIndex = row;
+    // Only a change of the selected row is an event; completing the same row
+    // again (a further letter of it) raises nothing.
+    if (rowChanged) {
+        detail::RunFromLoop([this] {
+            Dispatch(OnClick);
+            Dispatch(OnChange);
+        });
+    }
+    return true;
+}
+
+void DropDown::EditedText() {
+    if (m_silent > 0 || m_choiceExpected) return;
+    // Typing that matched no row, Backspace, Delete, cut, paste, undo: the
+    // text is no longer a chosen row.
+    m_itemIndex = -1;
+    detail::RunFromSignal(OnChange);
+}
+
+void DropDown::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!(modifiers & Qt::AltModifier)) {
+        switch (event->key()) {
+        case Qt::Key_Up:
+            StepRow(-1);
+            event->accept();
+            return;
+        case Qt::Key_Down:
+            StepRow(1);
+            event->accept();
+            return;
+        case Qt::Key_PageUp:
+            StepRow(-std::max(1, maxVisibleItems() - 1));
+            event->accept();
+            return;
+        case Qt::Key_PageDown:
+            StepRow(std::max(1, maxVisibleItems() - 1));
+            event->accept();
+            return;
+        default:
+            break;
+        }
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint() &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (TypeAhead(typed)) {
+            event->accept();
+            return;
+        }
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DropDown::wheelEvent(QWheelEvent* event) {
+    // The wheel steps through the rows of the focused, closed box, as the
+    // arrow keys do; elsewhere it scrolls what lies below.
+    const int delta = event->angleDelta().y();
+    if (hasFocus() && !view()->isVisible() && delta != 0) {
+        StepRow(delta > 0 ? -1 : 1);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DropDown::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) view()->setFont(font());
+    QComboBox::changeEvent(event);
+}
+
+bool DropDown::eventFilter(QObject* watched, QEvent* event) {
+    // Up and Down in the open list choose the row at once, as with the list closed.
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::AltModifier) &&
+            count() > 0) {
+            const int from = view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
+            const int row = from < 0 ? 0 : std::clamp(from + (key->key() == Qt::Key_Down ? 1 : -1), 0, count() - 1);
+            view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+            if (row != m_itemIndex) ChooseRow(row);
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+}  // namespace limitcalc::ui
