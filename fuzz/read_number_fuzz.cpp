@@ -1,7 +1,8 @@
 // Fuzzes the reading of field texts. Properties:
 // - ReadNumber either gives a finite double or fails with EConvertError or
 //   EOverflow, never anything else;
-// - the number text of a value read back gives a value with the same text.
+// - the number text of a value read back gives a value with the same text
+//   (except past the double range, where 15 digits round up beyond it).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,11 @@ static void CheckRoundTrip(double value, char separator) {
     double again = 0;
     try {
         again = ReadNumber(text, separator);
+    } catch (const EOverflow&) {
+        // Fifteen digits round the largest doubles up past the double range
+        // ("1.79769313486232E308"); nothing else may overflow.
+        FUZZ_CHECK(std::fabs(value) > 1.79769313486231e308, "a number text overflows");
+        return;
     } catch (const Exception&) {
         FUZZ_CHECK(false, "a number text is not readable");
     }
@@ -35,8 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::isfinite(value), "ReadNumber returned an infinity or NaN");
         CheckRoundTrip(value, separator);
     } catch (const EConvertError& e) {
+        // what() is a C string: the comparison holds up to a NUL in the text.
         const std::string expected = "'" + text + "' is not a valid floating point value";
-        FUZZ_CHECK(expected == e.what(), "conversion message does not embed the text verbatim");
+        if (text.find('\0') == std::string::npos)
+            FUZZ_CHECK(expected == e.what(), "conversion message does not embed the text verbatim");
     } catch (const EOverflow&) {
     } catch (...) {
         FUZZ_CHECK(false, "ReadNumber failed with an unexpected kind");
