@@ -1,0 +1,97 @@
+#include "Startup.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include "AppIcons.h"
+#include "Controls.h"
+#include "NumberText.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+namespace limitcalc::ui {
+
+namespace {
+
+// A tooltip comes up after the pointer has rested for this long.
+constexpr int kToolTipWakeUpMs = 500;
+
+// The desktop's own style, with the tooltip wake-up delay of the program.
+class ToolTipTiming : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) {
+            return kToolTipWakeUpMs;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Watches the main window's close events. The check runs after the event has
+// been handled: only then is it known whether the close was accepted (the
+// window is hidden) or refused.
+class QuitOnClose : public QObject {
+public:
+    explicit QuitOnClose(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Close) {
+            QPointer<QWidget> window = m_window;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [window] {
+                    if (window.isNull() || !window->isVisible()) {
+                        QCoreApplication::quit();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
+
+void SetUpApplication(QApplication& app, const char* argv0) {
+    QApplication::setApplicationName(ApplicationTitleFromPath(QString::fromLocal8Bit(argv0)));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(TaskbarIconImage())));
+    // Tooltips are on by default; a control with a text shows it after 500 ms.
+    app.setStyle(new ToolTipTiming(QStyleFactory::create(app.style()->name())));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.limitcalc"));
+    // QApplication has set the C library's locale from the environment.
+    SetDecimalSeparator(SeparatorFromLocale());
+    // The main window alone decides the end (QuitWhenClosed).
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+ProgramWindows::ProgramWindows() : m_main(std::make_unique<TpnlVisorPri>()) {
+    m_about = std::make_unique<TForm2>();
+    Form2 = m_about.get();
+    QuitWhenClosed(m_main.get());
+}
+
+ProgramWindows::~ProgramWindows() {
+    m_about.reset();
+    Form2 = nullptr;
+    m_main.reset();
+}
+
+void QuitWhenClosed(QWidget* mainWindow) {
+    new QuitOnClose(mainWindow);
+}
+
+}  // namespace limitcalc::ui

@@ -1,0 +1,44 @@
+#pragma once
+
+// The program's start, shared by the program entry and the start-up benchmark
+// so that both do exactly the same.
+
+#include <QApplication>
+
+#include <memory>
+
+class TpnlVisorPri;
+class TForm2;
+
+namespace limitcalc::ui {
+
+// The application-wide set-up that comes before any window: the title made
+// from the executable's name, the task bar icon, the tooltip timing, the
+// desktop entry's id, the decimal separator of the user's regional settings,
+// and ending the program when the main window closes (QuitWhenClosed).
+//   argv0 "/usr/bin/limitcalc" -> applicationName() "limitcalc"
+void SetUpApplication(QApplication& app, const char* argv0);
+
+// The program's two windows: the main window, then the About dialog, hidden.
+// Both live until the program ends.
+class ProgramWindows {
+public:
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    TpnlVisorPri& Main() { return *m_main; }
+
+private:
+    std::unique_ptr<TpnlVisorPri> m_main;
+    std::unique_ptr<TForm2> m_about;
+};
+
+// Ends the application's event loop once `mainWindow` has been closed (a close
+// that was accepted), and on no other window's closing: a hidden dialog keeps
+// nothing alive, and an error box closed while no window is visible ends
+// nothing.
+void QuitWhenClosed(QWidget* mainWindow);
+
+}  // namespace limitcalc::ui

@@ -1,0 +1,706 @@
+// The main window's construction: its controls built from the design tables
+// below, the menu, the two looks of the readouts, the display updates of the
+// core, and the window's size and first placement.
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AppIcons.h"
+#include "Unit2.h"
+#include "WindowPlacement.h"
+
+TpnlVisorPri* pnlVisorPri = nullptr;
+
+namespace {
+
+using namespace limitcalc::ui;
+
+// ---- Colours ---------------------------------------------------------------
+
+// The colours a control's text can take. The system colours come from the
+// desktop's palette; the rest are fixed.
+enum class Ink {
+    Inherit,        // the parent's (no text of its own)
+    Highlight,      // the desktop's colour for selected items
+    MenuHighlight,  // the desktop's accent for text on edit fields and buttons
+    WindowText,     // the desktop's colour for text in windows
+    Navy,
+    Teal,
+};
+
+const QColor kNavy(0, 0, 128);
+const QColor kTeal(0, 128, 128);
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// Qt has no role for the highlighted item of a flat menu. Link is the
+// palette's accent meant to be read as text on the window colour, which is
+// exactly how this colour is used (text in edit fields, on buttons, captions),
+// and it follows the desktop's theme like the real system colour would.
+QColor MenuHighlightColour(const QPalette& system) {
+    return system.color(QPalette::Active, QPalette::Link);
+}
+
+QColor InkColour(Ink ink, const QPalette& system) {
+    switch (ink) {
+        case Ink::Highlight:
+            return system.color(QPalette::Active, QPalette::Highlight);
+        case Ink::MenuHighlight:
+            return MenuHighlightColour(system);
+        case Ink::WindowText:
+            return system.color(QPalette::Active, QPalette::WindowText);
+        case Ink::Navy:
+            return kNavy;
+        case Ink::Teal:
+            return kTeal;
+        case Ink::Inherit:
+            break;
+    }
+    return {};
+}
+
+// Gives a control's text its colour in the palette role that control draws it
+// with.
+void SetInk(QWidget* widget, const QColor& colour) {
+    if (auto* box = qobject_cast<GroupBox*>(widget)) {
+        box->SetCaptionColor(colour);
+        return;
+    }
+    if (auto* panel = qobject_cast<Panel*>(widget)) {
+        panel->SetTextColor(colour);
+        return;
+    }
+    QPalette palette = widget->palette();
+    if (qobject_cast<EditField*>(widget) || qobject_cast<DropDown*>(widget)) {
+        palette.setColor(QPalette::Text, colour);
+    } else if (qobject_cast<PushButton*>(widget)) {
+        palette.setColor(QPalette::ButtonText, colour);
+    } else {
+        palette.setColor(QPalette::WindowText, colour);
+    }
+    widget->setPalette(palette);
+}
+
+// ---- Fonts -----------------------------------------------------------------
+
+// Where the designed fonts are missing, the metric-compatible Liberation Sans
+// stands in, so the texts keep the widths the layout was made for (fontconfig
+// alone would give "MS Sans Serif" the wider DejaVu Sans).
+void InstallFontSubstitutes() {
+    for (const char* family : {"Arial", "MS Sans Serif"}) {
+        const QString name = QString::fromLatin1(family);
+        if (!QFontDatabase::hasFamily(name) &&
+            !QFont::substitutes(name).contains(QStringLiteral("Liberation Sans"))) {
+            QFont::insertSubstitution(name, QStringLiteral("Liberation Sans"));
+        }
+    }
+}
+
+// A font by its character (em) height in pixels at 96 dpi.
+QFont DesignFont(const char* family, int pixelSize, bool bold) {
+    QFont font(QString::fromLatin1(family));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+struct FontSpec {
+    int pixelSize = 0;  // 0: the parent's font
+    bool bold = false;
+};
+
+constexpr FontSpec kNoFont{0, false};
+constexpr FontSpec kBold13{13, true};
+constexpr FontSpec kBold15{15, true};
+constexpr FontSpec kBold16{16, true};
+constexpr FontSpec kRegular23{23, false};
+
+// ---- The controls ----------------------------------------------------------
+
+// Creates one control into its member of the window.
+using Creator = QWidget* (*)(TpnlVisorPri& window, QWidget* parent);
+
+template <class Kind, Kind* TpnlVisorPri::*member>
+QWidget* Create(TpnlVisorPri& window, QWidget* parent) {
+    window.*member = new Kind(parent);
+    return window.*member;
+}
+
+constexpr int kSizedToText = -1;  // a label's width follows its text
+constexpr int kNoTab = -1;        // not in the keyboard order
+
+struct ControlRow {
+    const char* name;
+    const char* parent;  // "" for the window's client area
+    Creator create;
+    int left, top, width, height;
+    const char* text;  // caption or start text (UTF-8)
+    FontSpec font;
+    Ink ink;
+    const char* tooltip;  // "" for none
+    int tab;              // place in the parent's keyboard order
+    bool visible;         // at start
+};
+
+using W = TpnlVisorPri;
+
+// Every control of the window in creation order: a later one lies on top of an
+// earlier sibling it overlaps (GroupBox3 over the top row of GroupBox2,
+// StatusBar1 over the bottom rows of pnlmMolduraVisor).
+// clang-format off
+const ControlRow kControls[] = {
+    {"GroupBox1", "", Create<GroupBox, &W::GroupBox1>, 11, 2, 693, 176,
+     "DADOS DO ALTO FALANTE", kBold13, Ink::Highlight, "", 3, false},
+    {"Label20", "GroupBox1", Create<Label, &W::Label20>, 13, 31, 137, 18,
+     "Tipo de Transdutor", kBold15, Ink::Navy, "", kNoTab, true},
+    {"ComboBox2", "GroupBox1", Create<DropDown, &W::ComboBox2>, 182, 29, 177, 24,
+     "    ALTO FALANTE", kBold13, Ink::MenuHighlight, "SELECIONE tipo de transdutor", 3, true},
+    {"Label3", "GroupBox1", Create<Label, &W::Label3>, 13, 71, 194, 18,
+     "Impedância nominal (Ohms)", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Edit1", "GroupBox1", Create<EditField, &W::Edit1>, 295, 68, 65, 24,
+     "8", kBold13, Ink::Highlight, "DIGITE a impedância do alto falante", 0, true},
+    {"Label4", "GroupBox1", Create<Label, &W::Label4>, 13, 111, 224, 18,
+     "Número de falantes em paralelo", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Edit2", "GroupBox1", Create<EditField, &W::Edit2>, 295, 107, 65, 24,
+     "4", kBold13, Ink::Highlight, "DIGITE o numero de falantes em paralelo", 1, true},
+    {"Label2", "GroupBox1", Create<Label, &W::Label2>, 13, 149, 267, 18,
+     "Potência NBR / AES do falante (Watts)", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Edit3", "GroupBox1", Create<EditField, &W::Edit3>, 295, 145, 65, 24,
+     "600", kBold13, Ink::Highlight, "DIGITE a potência de cada falante", 2, true},
+    {"Label1", "GroupBox1", Create<Label, &W::Label1>, 374, 112, 173, 18,
+     "Impedância resultante = ", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Label5", "GroupBox1", Create<Label, &W::Label5>, 567, 112, kSizedToText, 18,
+     "", kBold15, Ink::WindowText, "", kNoTab, true},
+    {"Label9", "GroupBox1", Create<Label, &W::Label9>, 373, 150, 204, 18,
+     "Potência total dos falantes = ", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Label12", "GroupBox1", Create<Label, &W::Label12>, 586, 150, kSizedToText, 16,
+     "", kBold13, Ink::WindowText, "", kNoTab, true},
+    {"GroupBox4", "GroupBox1", Create<GroupBox, &W::GroupBox4>, 374, 24, 305, 81,
+     "    Compressão Térmica no Alto-falante    ", kBold15, Ink::Highlight, "", 4, true},
+    {"RadioButton1", "GroupBox4", Create<RadioButton, &W::RadioButton1>, 12, 32, 249, 17,
+     "Compressão térmica máxima", kBold15, Ink::Navy, "", 1, true},
+    {"RadioButton2", "GroupBox4", Create<RadioButton, &W::RadioButton2>, 12, 52, 287, 25,
+     "Metade da compressão térmica max. ", kBold15, Ink::Navy, "", 0, true},
+
+    {"GroupBox2", "", Create<GroupBox, &W::GroupBox2>, 8, 248, 697, 155,
+     "DADOS DO AMPLIFICADOR", kBold13, Ink::MenuHighlight, "", 0, false},
+    {"Label7", "GroupBox2", Create<Label, &W::Label7>, 13, 32, 160, 18,
+     "Potência por canal em ", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Label18", "GroupBox2", Create<Label, &W::Label18>, 175, 32, kSizedToText, 18,
+     "", kBold15, Ink::WindowText, "", kNoTab, true},
+    {"Edit4", "GroupBox2", Create<EditField, &W::Edit4>, 228, 29, 61, 24,
+     "3200", kBold13, Ink::MenuHighlight, "DIGITE a potência final do amplificador por canal", 0, true},
+    {"Label15", "GroupBox2", Create<Label, &W::Label15>, 295, 32, 39, 18,
+     "Watts", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Label17", "GroupBox2", Create<Label, &W::Label17>, 560, 32, 52, 18,
+     "CT ==>", kBold15, Ink::Navy, "", kNoTab, false},
+    {"Edit8", "GroupBox2", Create<EditField, &W::Edit8>, 617, 29, 57, 24,
+     "1", kBold13, Ink::MenuHighlight, "", 1, false},
+    {"GroupBox7", "GroupBox2", Create<GroupBox, &W::GroupBox7>, 4, 62, 689, 91,
+     "___________________Sensibilidade (Escolha uma opção ou digite o valor)__________________ ",
+     kBold15, Ink::MenuHighlight, "", 2, true},
+    {"GroupBox6", "GroupBox7", Create<GroupBox, &W::GroupBox6>, 6, 16, 340, 73,
+     "", kNoFont, Ink::Inherit, "", 0, true},
+    {"Button2", "GroupBox6", Create<PushButton, &W::Button2>, 10, 14, 113, 23,
+     "4dBu / 1,228V", kBold13, Ink::MenuHighlight, "", 0, true},
+    {"Button3", "GroupBox6", Create<PushButton, &W::Button3>, 10, 43, 113, 23,
+     "0dBu / 775mV", kBold13, Ink::MenuHighlight, "", 1, true},
+    {"Label11", "GroupBox6", Create<Label, &W::Label11>, 135, 26, 58, 26,
+     "==>> ", kRegular23, Ink::Navy, "", kNoTab, true},
+    {"Edit7", "GroupBox6", Create<EditField, &W::Edit7>, 191, 28, 57, 26,
+     "4", kBold15, Ink::MenuHighlight, "DIGITE a sensibilidade do amplificador em dBu", 2, true},
+    {"Label13", "GroupBox6", Create<Label, &W::Label13>, 254, 29, 32, 19,
+     "dBu", kBold16, Ink::Navy, "", kNoTab, true},
+    {"GroupBox5", "GroupBox7", Create<GroupBox, &W::GroupBox5>, 344, 16, 335, 73,
+     "", kNoFont, Ink::Inherit, "", 1, true},
+    {"Button4", "GroupBox5", Create<PushButton, &W::Button4>, 9, 14, 113, 23,
+     "20x / 26dB", kBold13, Ink::MenuHighlight, "", 1, true},
+    {"Button5", "GroupBox5", Create<PushButton, &W::Button5>, 9, 43, 113, 23,
+     "40x / 32dB", kBold13, Ink::MenuHighlight, "", 0, true},
+    {"Label6", "GroupBox5", Create<Label, &W::Label6>, 136, 26, 58, 26,
+     "==>> ", kRegular23, Ink::Navy, "", kNoTab, true},
+    {"Edit6", "GroupBox5", Create<EditField, &W::Edit6>, 192, 28, 57, 26,
+     "", kBold15, Ink::MenuHighlight, "DIGITE a sensibilidade em dB do amplificador", 2, true},
+    {"Label14", "GroupBox5", Create<Label, &W::Label14>, 261, 29, 22, 19,
+     "dB", kBold16, Ink::Navy, "", kNoTab, true},
+
+    {"GroupBox3", "", Create<GroupBox, &W::GroupBox3>, 10, 179, 695, 70,
+     "DADOS DO CROSSOVER / GERENCIADOR", kBold13, Ink::MenuHighlight, "", 1, false},
+    {"Label19", "GroupBox3", Create<Label, &W::Label19>, 13, 36, 93, 18,
+     "Equipamento", kBold15, Ink::Navy, "", kNoTab, true},
+    {"ComboBox1", "GroupBox3", Create<DropDown, &W::ComboBox1>, 112, 32, 225, 24,
+     "Quorvent QX 8", kBold13, Ink::MenuHighlight, "SELECIONE marca do gerenciador empregado", 1, true},
+    {"Label10", "GroupBox3", Create<Label, &W::Label10>, 349, 26, 207, 18,
+     "Frequência de corte superior", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Label16", "GroupBox3", Create<Label, &W::Label16>, 349, 42, 240, 18,
+     "aplicada a estes alto falantes (Hz) ", kBold15, Ink::Navy, "", kNoTab, true},
+    {"Edit5", "GroupBox3", Create<EditField, &W::Edit5>, 601, 32, 60, 24,
+     "1000", kBold13, Ink::MenuHighlight, "", 0, true},
+
+    {"pnlmMolduraVisor", "", Create<Panel, &W::pnlmMolduraVisor>, 8, 404, 697, 85,
+     "", kNoFont, Ink::Inherit, "", 2, false},
+    {"Panel1", "pnlmMolduraVisor", Create<Panel, &W::Panel1>, 6, 7, 678, 68,
+     "", kNoFont, Ink::Inherit, "", 0, true},
+    {"Button1", "Panel1", Create<PushButton, &W::Button1>, 11, 10, 178, 49,
+     "CALCULAR", kBold15, Ink::Teal, "", 3, true},
+    {"Panel3", "Panel1", Create<Panel, &W::Panel3>, 213, 9, 145, 49,
+     "THRESHOLD", kBold13, Ink::Inherit, "", kNoTab, true},
+    {"Panel4", "Panel1", Create<Panel, &W::Panel4>, 369, 9, 145, 49,
+     "ATTACK", kBold13, Ink::Inherit, "", kNoTab, true},
+    {"Panel5", "Panel1", Create<Panel, &W::Panel5>, 524, 9, 145, 49,
+     "RELEASE", kBold13, Ink::Inherit, "", kNoTab, true},
+
+    {"StatusBar1", "", Create<StatusBar, &W::StatusBar1>, 0, 486, 705, 24,
+     "", kNoFont, Ink::Inherit, "", kNoTab, true},
+};
+// clang-format on
+
+// The rows of the two drop-down boxes, in list order (not sorted).
+struct DropDownRows {
+    const char* name;
+    std::vector<const char*> rows;
+};
+
+const DropDownRows kDropDownRows[] = {
+    {"ComboBox2", {"    ALTO FALANTE", "DRIVER / TWEETER"}},
+    {"ComboBox1",
+     {"Quorvent - QX 8", "XTA - DP 4xx", "BEHRINGER - DCX 2496", "KLARK TEKNIK - DN 9848E",
+      "BSS - OMNIDRIVE/MINIDRIVE"}},
+};
+
+// The radio button checked at start; the other of its group starts unchecked.
+constexpr const char* kCheckedAtStart = "RadioButton2";
+
+// The bevels and fill of the panels. The readouts' colours are their look.
+enum class Fill { ButtonFace, Black, Look };
+
+struct PanelRow {
+    const char* name;
+    Panel::Bevel outer;
+    Panel::Bevel inner;
+    bool sunkenBorder;
+    Fill fill;
+};
+
+const PanelRow kPanels[] = {
+    {"pnlmMolduraVisor", Panel::Bevel::Raised, Panel::Bevel::Raised, true, Fill::ButtonFace},
+    {"Panel1", Panel::Bevel::Lowered, Panel::Bevel::Lowered, false, Fill::Black},
+    {"Panel3", Panel::Bevel::None, Panel::Bevel::None, false, Fill::Look},
+    {"Panel4", Panel::Bevel::None, Panel::Bevel::None, false, Fill::Look},
+    {"Panel5", Panel::Bevel::None, Panel::Bevel::None, false, Fill::Look},
+};
+
+// How long a tooltip stays up once shown.
+constexpr int kToolTipShownMs = 2500;
+
+// A drop-down box shows up to this many rows when opened.
+constexpr int kDropDownVisibleRows = 8;
+
+bool TakesFocus(const QWidget* widget) {
+    return qobject_cast<const EditField*>(widget) || qobject_cast<const DropDown*>(widget) ||
+           qobject_cast<const RadioButton*>(widget) || qobject_cast<const PushButton*>(widget);
+}
+
+QStringList RowsOf(const char* name) {
+    QStringList rows;
+    for (const DropDownRows& entry : kDropDownRows) {
+        if (std::string_view(entry.name) == name) {
+            for (const char* text : entry.rows) {
+                rows << QString::fromUtf8(text);
+            }
+        }
+    }
+    return rows;
+}
+
+// Sets a control's design-time text without raising any of its events (no
+// handler is connected yet).
+void SetStartText(QWidget* widget, const ControlRow& row) {
+    const QString text = QString::fromUtf8(row.text);
+    if (auto* box = qobject_cast<GroupBox*>(widget)) {
+        box->SetCaption(text);
+    } else if (auto* label = qobject_cast<Label*>(widget)) {
+        label->SetCaption(text);
+    } else if (auto* field = qobject_cast<EditField*>(widget)) {
+        field->SetText(text);
+    } else if (auto* dropDown = qobject_cast<DropDown*>(widget)) {
+        dropDown->SetRows(RowsOf(row.name));
+        dropDown->SetText(text);
+        dropDown->setMaxVisibleItems(kDropDownVisibleRows);
+    } else if (auto* radio = qobject_cast<RadioButton*>(widget)) {
+        radio->setText(text);
+        if (std::string_view(row.name) == kCheckedAtStart) {
+            radio->SetChecked();
+        }
+    } else if (auto* panel = qobject_cast<Panel*>(widget)) {
+        panel->SetCaption(text);
+    } else if (auto* button = qobject_cast<PushButton*>(widget)) {
+        button->setText(text);
+    }
+}
+
+// ---- The controls the core writes to ----------------------------------------
+
+using limitcalc::Control;
+
+struct Target {
+    Control control;
+    QWidget* (*widget)(const TpnlVisorPri& window);
+};
+
+// clang-format off
+const Target kTargets[] = {
+    {Control::GroupBox1, [](const W& w) -> QWidget* { return w.GroupBox1; }},
+    {Control::Label2, [](const W& w) -> QWidget* { return w.Label2; }},
+    {Control::Label4, [](const W& w) -> QWidget* { return w.Label4; }},
+    {Control::Label5, [](const W& w) -> QWidget* { return w.Label5; }},
+    {Control::Label9, [](const W& w) -> QWidget* { return w.Label9; }},
+    {Control::Label10, [](const W& w) -> QWidget* { return w.Label10; }},
+    {Control::Label12, [](const W& w) -> QWidget* { return w.Label12; }},
+    {Control::Label16, [](const W& w) -> QWidget* { return w.Label16; }},
+    {Control::Label18, [](const W& w) -> QWidget* { return w.Label18; }},
+    {Control::Edit6, [](const W& w) -> QWidget* { return w.Edit6; }},
+    {Control::Edit7, [](const W& w) -> QWidget* { return w.Edit7; }},
+    {Control::Edit8, [](const W& w) -> QWidget* { return w.Edit8; }},
+    {Control::RadioButton1, [](const W& w) -> QWidget* { return w.RadioButton1; }},
+    {Control::RadioButton2, [](const W& w) -> QWidget* { return w.RadioButton2; }},
+    {Control::Panel3, [](const W& w) -> QWidget* { return w.Panel3; }},
+    {Control::Panel4, [](const W& w) -> QWidget* { return w.Panel4; }},
+    {Control::Panel5, [](const W& w) -> QWidget* { return w.Panel5; }},
+};
+// clang-format on
+
+QWidget* TargetOf(const TpnlVisorPri& window, Control control) {
+    for (const Target& target : kTargets) {
+        if (target.control == control) {
+            return target.widget(window);
+        }
+    }
+    throw std::invalid_argument(std::string("no control ") + limitcalc::ControlName(control) +
+                                " in the main window");
+}
+
+[[noreturn]] void WrongKind(const char* what, Control control) {
+    throw std::invalid_argument(std::string(limitcalc::ControlName(control)) + " has no " + what);
+}
+
+std::string Utf8(const QString& text) {
+    return text.toUtf8().toStdString();
+}
+
+// ---- Fitting the frame -------------------------------------------------------
+
+// With a window manager the frame's thickness is known only once the window is
+// shown and framed. This watcher then resizes the window once so that frame
+// and all come to the designed outer size, and goes away.
+class FrameFitter : public QObject {
+public:
+    explicit FrameFitter(QWidget* window) : QObject(window), m_window(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+             event->type() == QEvent::Show)) {
+            const QRect frame = m_window->frameGeometry();
+            const QRect inner = m_window->geometry();
+            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            if (!margins.isNull()) {
+                m_window->removeEventFilter(this);
+                m_window->resize(ClientSizeFor(margins));
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+}  // namespace
+
+// ---- The window --------------------------------------------------------------
+
+TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
+    pnlVisorPri = this;
+    InstallFontSubstitutes();
+    setObjectName(QStringLiteral("pnlVisorPri"));
+    setWindowTitle(QCoreApplication::applicationName());
+    setWindowIcon(QIcon(QPixmap::fromImage(WindowIconImage())));
+
+    const QPalette system = QApplication::palette();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, system.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
+    setPalette(palette);
+    setFont(DesignFont("MS Sans Serif", 11, false));
+
+    // Until a window manager says otherwise, the classic frame.
+    resize(ClientSizeFor(kClassicFrame));
+
+    BuildControls();
+    BuildMenu();
+    BuildTimers();
+    ConnectEvents();
+}
+
+TpnlVisorPri::~TpnlVisorPri() {
+    if (pnlVisorPri == this) {
+        pnlVisorPri = nullptr;
+    }
+}
+
+void TpnlVisorPri::BuildControls() {
+    const QPalette system = QApplication::palette();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+
+    std::map<std::string, QWidget*> byName{{"", client}};
+    for (const ControlRow& row : kControls) {
+        QWidget* parent = byName.at(row.parent);
+        QWidget* widget = row.create(*this, parent);
+        widget->setObjectName(QString::fromLatin1(row.name));
+        byName[row.name] = widget;
+
+        if (row.font.pixelSize != 0) {
+            widget->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
+        }
+        if (row.ink != Ink::Inherit) {
+            SetInk(widget, InkColour(row.ink, system));
+        }
+        SetStartText(widget, row);
+        if (*row.tooltip != '\0') {
+            widget->setToolTip(QString::fromUtf8(row.tooltip));
+            widget->setToolTipDuration(kToolTipShownMs);
+        }
+        if (!TakesFocus(widget)) {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+        // After the text: a label sized to its text keeps the width it took.
+        const int width = row.width == kSizedToText ? widget->width() : row.width;
+        widget->setGeometry(row.left, row.top, width, row.height);
+        if (!row.visible) {
+            widget->hide();
+        }
+    }
+
+    for (const PanelRow& row : kPanels) {
+        auto* panel = qobject_cast<Panel*>(byName.at(row.name));
+        panel->SetBevels(row.outer, row.inner);
+        panel->SetSunkenBorder(row.sunkenBorder);
+        if (row.fill == Fill::ButtonFace) {
+            panel->SetColor(system.color(QPalette::Button));
+        } else if (row.fill == Fill::Black) {
+            panel->SetColor(kBlack);
+        }
+    }
+    MarkResultsStale();
+
+    // The status bar: the desktop's status bar font, button text on button face.
+    QPalette barPalette = StatusBar1->palette();
+    barPalette.setColor(QPalette::Window, system.color(QPalette::Button));
+    barPalette.setColor(QPalette::WindowText, system.color(QPalette::ButtonText));
+    barPalette.setColor(QPalette::ButtonText, system.color(QPalette::ButtonText));
+    StatusBar1->setPalette(barPalette);
+    StatusBar1->setFont(QApplication::font(StatusBar1));
+
+    // Keyboard order. Tab visits the containers by their Tab values and, inside
+    // each, its controls by theirs; the arrow keys move within one container.
+    std::map<std::string, std::vector<const ControlRow*>> childrenOf;
+    for (const ControlRow& row : kControls) {
+        if (row.tab != kNoTab) {
+            childrenOf[row.parent].push_back(&row);
+        }
+    }
+    for (auto& [parent, children] : childrenOf) {
+        std::stable_sort(children.begin(), children.end(),
+                         [](const ControlRow* a, const ControlRow* b) { return a->tab < b->tab; });
+    }
+    std::vector<QWidget*> chain;
+    auto visit = [&](auto&& self, const std::string& parent) -> void {
+        std::vector<QWidget*> order;
+        for (const ControlRow* row : childrenOf[parent]) {
+            QWidget* widget = byName.at(row->name);
+            if (TakesFocus(widget)) {
+                order.push_back(widget);
+                chain.push_back(widget);
+            } else {
+                self(self, row->name);
+            }
+        }
+        if (!order.empty()) {
+            SetKeyboardOrder(byName.at(parent), order);
+        }
+    };
+    visit(visit, "");
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+void TpnlVisorPri::BuildMenu() {
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The menu bar is part of the window's designed height: never move it into
+    // a desktop-wide global menu.
+    MainMenu1->setNativeMenuBar(false);
+    setMenuBar(MainMenu1);
+
+    struct MenuRow {
+        QMenu* TpnlVisorPri::*menu;
+        const char* menuName;
+        const char* menuCaption;
+        QAction* TpnlVisorPri::*item;
+        const char* itemName;
+        const char* itemCaption;
+        void (TpnlVisorPri::*handler)();
+    };
+    // Captions without '&': no mnemonic letters, and no shortcut keys.
+    const MenuRow rows[] = {
+        {&W::File1, "File1", "File", &W::Exit1, "Exit1", "Exit", &W::exit1Click},
+        {&W::Help1, "Help1", "Help", &W::Sobre1, "Sobre1", "Sobre", &W::Sobre1Click},
+    };
+    for (const MenuRow& row : rows) {
+        QMenu* menu = MainMenu1->addMenu(QString::fromUtf8(row.menuCaption));
+        menu->setObjectName(QString::fromLatin1(row.menuName));
+        QAction* item = menu->addAction(QString::fromUtf8(row.itemCaption));
+        item->setObjectName(QString::fromLatin1(row.itemName));
+        this->*row.menu = menu;
+        this->*row.item = item;
+        const auto handler = row.handler;
+        connect(item, &QAction::triggered, this, [this, handler] {
+            Dispatch([this, handler] { (this->*handler)(); });
+        });
+    }
+}
+
+limitcalc::FieldTexts TpnlVisorPri::ReadFields() const {
+    limitcalc::FieldTexts fields;
+    fields.Edit1 = Utf8(Edit1->text());
+    fields.Edit2 = Utf8(Edit2->text());
+    fields.Edit3 = Utf8(Edit3->text());
+    fields.Edit4 = Utf8(Edit4->text());
+    fields.Edit5 = Utf8(Edit5->text());
+    fields.Edit6 = Utf8(Edit6->text());
+    fields.Edit7 = Utf8(Edit7->text());
+    fields.Edit8 = Utf8(Edit8->text());
+    fields.RadioButton1Checked = RadioButton1->isChecked();
+    fields.RadioButton2Checked = RadioButton2->isChecked();
+    return fields;
+}
+
+void TpnlVisorPri::Apply(const limitcalc::DisplayUpdate& update) {
+    using limitcalc::UpdateKind;
+    if (update.kind == UpdateKind::FreshLook) {
+        ApplyFreshLook();
+        return;
+    }
+    QWidget* target = TargetOf(*this, update.control);
+    const QString text = QString::fromUtf8(update.text);
+    switch (update.kind) {
+        case UpdateKind::Caption:
+            if (auto* label = qobject_cast<Label*>(target)) {
+                label->SetCaption(text);
+            } else if (auto* box = qobject_cast<GroupBox*>(target)) {
+                box->SetCaption(text);
+            } else if (auto* panel = qobject_cast<Panel*>(target)) {
+                panel->SetCaption(text);
+            } else {
+                WrongKind("caption", update.control);
+            }
+            break;
+        case UpdateKind::Text:
+            // Raises the field's change event inside; its failure goes on out.
+            if (auto* field = qobject_cast<EditField*>(target)) {
+                field->SetText(text);
+            } else {
+                WrongKind("text", update.control);
+            }
+            break;
+        case UpdateKind::Check:
+            // Raises the button's click event inside when it was unchecked.
+            if (auto* radio = qobject_cast<RadioButton*>(target)) {
+                radio->SetChecked();
+            } else {
+                WrongKind("checked state", update.control);
+            }
+            break;
+        case UpdateKind::Enable:
+            target->setEnabled(update.enabled);
+            break;
+        case UpdateKind::FreshLook:
+            break;
+    }
+}
+
+void TpnlVisorPri::MarkResultsStale() {
+    Panel* const readouts[] = {Panel3, Panel4, Panel5};
+    for (Panel* panel : readouts) {
+        panel->SetTextColor(kMoneyGreen);
+    }
+    for (Panel* panel : readouts) {
+        panel->SetColor(kTeal);
+    }
+    Panel3->SetCaption(QStringLiteral("THRESHOLD"));
+    Panel4->SetCaption(QStringLiteral("ATTACK"));
+    Panel5->SetCaption(QStringLiteral("RELEASE"));
+}
+
+void TpnlVisorPri::ApplyFreshLook() {
+    Panel* const readouts[] = {Panel3, Panel4, Panel5};
+    for (Panel* panel : readouts) {
+        panel->SetTextColor(kBlack);
+    }
+    for (Panel* panel : readouts) {
+        panel->SetColor(kWhite);
+    }
+}
+
+void TpnlVisorPri::ShowCentred() {
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen != nullptr) {
+            move(CentredTopLeft(screen->virtualGeometry(), kOuterSize));
+        }
+        new FrameFitter(this);
+    }
+    show();
+}
+
+void TpnlVisorPri::exit1Click() {
+    close();
+}
+
+void TpnlVisorPri::Sobre1Click() {
+    if (Form2 != nullptr) {
+        Form2->ShowModal();
+    }
+}

@@ -1,0 +1,15 @@
+// The program entry: set up the application, build the main window and the
+// hidden About dialog, show the main window centred, run the message loop.
+// The program takes no arguments of its own (Qt's own, such as -platform,
+// still work).
+#include "Controls.h"
+#include "Startup.h"
+#include "Unit1.h"
+
+int main(int argc, char** argv) {
+    limitcalc::ui::Application app(argc, argv);
+    limitcalc::ui::SetUpApplication(app, argv[0]);
+    limitcalc::ui::ProgramWindows windows;
+    windows.Main().ShowCentred();
+    return app.exec();
+}
