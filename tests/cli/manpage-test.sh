@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Checks the man page of limitcalc-cli: no warnings from man or groff, and every
+# example in it prints what the built program prints.
+# Arguments: the man page, the built limitcalc-cli.
+set -uo pipefail
+page=$1
+cli=$2
+failures=0
+export LC_ALL=C.UTF-8 MANWIDTH=80
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff exited with $?"
+[ -z "$warnings" ] || fail "groff -ww warns: $warnings"
+warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man exited with $?"
+[ -z "$warnings" ] || fail "man --warnings warns: $warnings"
+
+# The examples: a line "$ command" followed by its output up to a blank line,
+# rendered wide enough that nothing wraps.
+rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | sed -n '/^EXAMPLES/,/^SEE ALSO/p')
+bindir=$(mktemp -d)
+trap 'rm -rf "$bindir"' EXIT
+ln -s "$(realpath "$cli")" "$bindir/limitcalc-cli"
+
+examples=0
+command=
+expected=
+run_example() {
+    [ -n "$command" ] || return 0
+    examples=$((examples + 1))
+    local got
+    got=$(PATH="$bindir:$PATH" bash -c "$command" 2>&1)
+    [ "$got" == "$expected" ] || fail "example '$command' prints:
+$got
+but the page says:
+$expected"
+    command=
+    expected=
+}
+indent=
+while IFS= read -r line; do
+    if [[ $line =~ ^(\ *)\$\ (.*)$ ]]; then
+        run_example
+        indent=${BASH_REMATCH[1]}  # the page's indent of the example block
+        command=${BASH_REMATCH[2]}
+    elif [[ -z $line ]]; then
+        run_example
+    elif [[ -n $command ]]; then
+        expected+=${expected:+$'\n'}${line#"$indent"}
+    fi
+done <<<"$rendered"
+run_example
+[ "$examples" -ge 3 ] || fail "only $examples examples found in the page"
+
+echo "$examples examples checked, $failures failed"
+[ "$failures" -eq 0 ]
