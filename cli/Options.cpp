@@ -53,9 +53,7 @@ constexpr std::array<FlagName, 3> kFlags{{
     {"--version", Flag::Version},
 }};
 
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 // Applies one choice; returns the reason when the value is not one of the words.
 std::string ApplyChoice(Request& request, ChoiceOption option, std::string_view value) {
@@ -93,9 +91,7 @@ std::string ApplyChoice(Request& request, ChoiceOption option, std::string_view 
     return {};
 }
 
-ParseResult Failure(std::string reason) {
-    return {std::nullopt, std::move(reason)};
-}
+ParseResult Failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
 
 }  // namespace
 
@@ -173,9 +169,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     return {request, {}};
 }
 
-std::string UsageLine() {
-    return "Usage: " + std::string(kProgram) + " [OPTION]...";
-}
+std::string UsageLine() { return "Usage: " + std::string(kProgram) + " [OPTION]..."; }
 
 std::string HelpText() {
     std::string text = UsageLine() + "\n";
@@ -223,8 +217,6 @@ std::string HelpText() {
     return text;
 }
 
-std::string VersionText() {
-    return std::string(kProgram) + " " + LIMITCALC_VERSION;
-}
+std::string VersionText() { return std::string(kProgram) + " " + LIMITCALC_VERSION; }
 
 }  // namespace limitcalc::cli

@@ -27,8 +27,8 @@ void WriteError(const std::string& text) {
 // Writes the whole text to stdout; false (with the reason on stderr) when it
 // could not be written, for example to a full disk or a closed pipe.
 bool WriteOutput(const std::string& text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                         std::fflush(stdout) == 0;
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     if (!written) {
         WriteError("limitcalc-cli: cannot write the output: " + std::string(std::strerror(errno)) +
                    "\n");
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     SetDecimalSeparator(SeparatorFromLocale());
 
-    const cli::ParseResult parsed = cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    const cli::ParseResult parsed =
+        cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.request) {
         WriteError("limitcalc-cli: " + parsed.error + "\n" + cli::UsageLine() +
                    "\nTry 'limitcalc-cli --help' for more information.\n");

@@ -52,42 +52,43 @@ TEST_P(OptionFields, FillTheFieldTextsUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, OptionFields,
-    ::testing::Values(
-        FieldsCase{"NoArguments", {}, FieldTexts{}},
-        FieldsCase{"EachOptionItsField",
-                   {"--impedance", "a", "--count", "b", "--unit-power", "c", "--amp-power", "d",
-                    "--cutoff", "e", "--sensitivity", "f"},
-                   With([](FieldTexts& f) {
-                       f.Edit1 = "a";
-                       f.Edit2 = "b";
-                       f.Edit3 = "c";
-                       f.Edit4 = "d";
-                       f.Edit5 = "e";
-                       f.Edit7 = "f";
-                   })},
-        FieldsCase{"GainEmptiesTheLevelField", {"--gain", "26"},
-                   With([](FieldTexts& f) {
-                       f.Edit6 = "26";
-                       f.Edit7 = "";
-                   })},
-        FieldsCase{"GainAndLevelInEitherOrderKeepBoth", {"--sensitivity", "0", "--gain=32"},
-                   With([](FieldTexts& f) {
-                       f.Edit6 = "32";
-                       f.Edit7 = "0";
-                   })},
-        FieldsCase{"EmptyGainStillEmptiesTheLevelField", {"--gain="},
-                   With([](FieldTexts& f) { f.Edit7 = ""; })},
-        // Only the first '=' separates; blanks, signs and '=' stay in the value.
-        FieldsCase{"ValuesKeptVerbatim",
-                   {"--impedance= 8 ", "--count", " ", "--unit-power=a=b", "--amp-power", "-",
-                    "--cutoff", "--json"},
-                   With([](FieldTexts& f) {
-                       f.Edit1 = " 8 ";
-                       f.Edit2 = " ";
-                       f.Edit3 = "a=b";
-                       f.Edit4 = "-";
-                       f.Edit5 = "--json";
-                   })}),
+    ::testing::Values(FieldsCase{"NoArguments", {}, FieldTexts{}},
+                      FieldsCase{"EachOptionItsField",
+                                 {"--impedance", "a", "--count", "b", "--unit-power", "c",
+                                  "--amp-power", "d", "--cutoff", "e", "--sensitivity", "f"},
+                                 With([](FieldTexts& f) {
+                                     f.Edit1 = "a";
+                                     f.Edit2 = "b";
+                                     f.Edit3 = "c";
+                                     f.Edit4 = "d";
+                                     f.Edit5 = "e";
+                                     f.Edit7 = "f";
+                                 })},
+                      FieldsCase{
+                          "GainEmptiesTheLevelField", {"--gain", "26"}, With([](FieldTexts& f) {
+                              f.Edit6 = "26";
+                              f.Edit7 = "";
+                          })},
+                      FieldsCase{"GainAndLevelInEitherOrderKeepBoth",
+                                 {"--sensitivity", "0", "--gain=32"},
+                                 With([](FieldTexts& f) {
+                                     f.Edit6 = "32";
+                                     f.Edit7 = "0";
+                                 })},
+                      FieldsCase{"EmptyGainStillEmptiesTheLevelField",
+                                 {"--gain="},
+                                 With([](FieldTexts& f) { f.Edit7 = ""; })},
+                      // Only the first '=' separates; blanks, signs and '=' stay in the value.
+                      FieldsCase{"ValuesKeptVerbatim",
+                                 {"--impedance= 8 ", "--count", " ", "--unit-power=a=b",
+                                  "--amp-power", "-", "--cutoff", "--json"},
+                                 With([](FieldTexts& f) {
+                                     f.Edit1 = " 8 ";
+                                     f.Edit2 = " ";
+                                     f.Edit3 = "a=b";
+                                     f.Edit4 = "-";
+                                     f.Edit5 = "--json";
+                                 })}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OptionChoices, SelectRowsAndFlags) {
@@ -130,22 +131,22 @@ TEST_P(JsonStrings, EscapeWhatJsonRequires) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, JsonStrings,
-    ::testing::Values(
-        StringCase{"Empty", "", "\"\""},
-        StringCase{"Plain", "THRESHOLD = 4dBu", "\"THRESHOLD = 4dBu\""},
-        StringCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
-        StringCase{"ShortEscapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
-        StringCase{"OtherControls", std::string("\x00\x01\x1f\x7f", 4),
-                   "\"\\u0000\\u0001\\u001f\\u007f\""},
-        StringCase{"SlashUntouched", "a/b", "\"a/b\""},
-        StringCase{"Utf8Kept", "Impedância €😀", "\"Impedância €😀\""},
-        StringCase{"StrayContinuationByte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
-        StringCase{"Latin1Byte", "Pot\xEAncia", "\"Pot\xEF\xBF\xBDncia\""},
-        StringCase{"TruncatedSequence", "\xC3", "\"\xEF\xBF\xBD\""},
-        StringCase{"OverlongSlash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        StringCase{"Surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-        StringCase{"BeyondUnicode", "\xF4\x90\x80\x80",
-                   "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    ::testing::Values(StringCase{"Empty", "", "\"\""},
+                      StringCase{"Plain", "THRESHOLD = 4dBu", "\"THRESHOLD = 4dBu\""},
+                      StringCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+                      StringCase{"ShortEscapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+                      StringCase{"OtherControls", std::string("\x00\x01\x1f\x7f", 4),
+                                 "\"\\u0000\\u0001\\u001f\\u007f\""},
+                      StringCase{"SlashUntouched", "a/b", "\"a/b\""},
+                      StringCase{"Utf8Kept", "Impedância €😀", "\"Impedância €😀\""},
+                      StringCase{"StrayContinuationByte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
+                      StringCase{"Latin1Byte", "Pot\xEAncia", "\"Pot\xEF\xBF\xBDncia\""},
+                      StringCase{"TruncatedSequence", "\xC3", "\"\xEF\xBF\xBD\""},
+                      StringCase{"OverlongSlash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                      StringCase{"Surrogate", "\xED\xA0\x80",
+                                 "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+                      StringCase{"BeyondUnicode", "\xF4\x90\x80\x80",
+                                 "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -164,11 +165,9 @@ TEST_P(JsonNumbers, AreShortestRoundTripTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, JsonNumbers,
     ::testing::Values(NumberCase{"Integer", 2400, "2400"}, NumberCase{"Zero", 0, "0"},
-                      NumberCase{"NegativeZero", -0.0, "-0"},
-                      NumberCase{"Fraction", 14.3, "14.3"},
+                      NumberCase{"NegativeZero", -0.0, "-0"}, NumberCase{"Fraction", 14.3, "14.3"},
                       NumberCase{"NotShortenedBelowRoundTrip", 0.1 + 0.2, "0.30000000000000004"},
-                      NumberCase{"Negative", -18, "-18"},
-                      NumberCase{"Large", 1e21, "1e+21"},
+                      NumberCase{"Negative", -18, "-18"}, NumberCase{"Large", 1e21, "1e+21"},
                       NumberCase{"Small", 5e-324, "5e-324"},
                       NumberCase{"Largest", std::numeric_limits<double>::max(),
                                  "1.7976931348623157e+308"},

@@ -1,8 +1,8 @@
 // Runs the built limitcalc-cli as a user's shell would and checks its exit
 // status, stdout and stderr byte for byte.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,11 +33,12 @@ struct Finished {
 // LC_ALL replaced, and stdout either captured or sent to a file; collects both
 // streams until the child ends.
 Finished Spawn(const std::string& program, const std::vector<std::string>& args,
-          const std::string& lcAll = "C.UTF-8", const char* stdoutFile = nullptr) {
+               const std::string& lcAll = "C.UTF-8", const char* stdoutFile = nullptr) {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC=")) env.push_back(entry);
+        if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC="))
+            env.push_back(entry);
     }
     env.push_back("LC_ALL=" + lcAll);
 
@@ -142,29 +143,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResultCase{"Defaults", {}, "C.UTF-8", kDefaults},
         ResultCase{"DefaultsUnderBrazilianLocale", {}, "pt_BR.UTF-8", kDefaults},
-        ResultCase{"GainRoute",
-                   {"--gain", "26"},
-                   "C.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 14.3dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
-        ResultCase{"GainRouteOneUnit",
-                   {"--gain", "26", "--count", "1"},
-                   "C.UTF-8",
-                   Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
+        ResultCase{
+            "GainRoute",
+            {"--gain", "26"},
+            "C.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 14.3dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{
+            "GainRouteOneUnit",
+            {"--gain", "26", "--count", "1"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         // Below the amplifier's power the threshold drops by the power ratio.
-        ResultCase{"OneUnitDirectRoute",
-                   {"--count", "1"},
-                   "C.UTF-8",
-                   Lines("8 ohms", "600 W", "THRESHOLD = - 0.3dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
+        ResultCase{
+            "OneUnitDirectRoute",
+            {"--count", "1"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = - 0.3dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         // Both sensitivity fields filled: neither is read, and a fresh
         // calculator's sensitivity is 0 dBu.
-        ResultCase{"GainAndSensitivityBothKept",
-                   {"--gain", "26", "--sensitivity", "4"},
-                   "C.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 0dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
+        ResultCase{
+            "GainAndSensitivityBothKept",
+            {"--gain", "26", "--sensitivity", "4"},
+            "C.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 0dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         ResultCase{"DriverRow",
                    {"--transducer", "driver"},
                    "C.UTF-8",
@@ -186,63 +187,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "C.UTF-8",
                    kDefaults},
         // 600 W x 4 / 1 = 2400 W against 3200 W: 4 + 10 log10(0.75) = 2.75.
-        ResultCase{"MaximumCompression",
-                   {"--count", "1", "--compression", "max"},
-                   "C.UTF-8",
-                   Lines("8 ohms", "600 W", "THRESHOLD = 2.8dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
-        ResultCase{"ProcessorInDecibels",
-                   {"--processor", "2"},
-                   "C.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = -18dB", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
-        ResultCase{"ProcessorLastRow",
-                   {"--processor", "4"},
-                   "C.UTF-8",
-                   kDefaults},
-        ResultCase{"EqualsForm",
-                   {"--gain=26", "--count=1", "--processor=0", "--transducer=loudspeaker"},
-                   "C.UTF-8",
-                   Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
+        ResultCase{
+            "MaximumCompression",
+            {"--count", "1", "--compression", "max"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = 2.8dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{
+            "ProcessorInDecibels",
+            {"--processor", "2"},
+            "C.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = -18dB", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{"ProcessorLastRow", {"--processor", "4"}, "C.UTF-8", kDefaults},
+        ResultCase{
+            "EqualsForm",
+            {"--gain=26", "--count=1", "--processor=0", "--transducer=loudspeaker"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         // A value that begins with '-' is still the option's value.
-        ResultCase{"NegativeGainAsNextArgument",
-                   {"--gain", "-20"},
-                   "C.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 60.3dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
+        ResultCase{
+            "NegativeGainAsNextArgument",
+            {"--gain", "-20"},
+            "C.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 60.3dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         // Blanks around a number are part of the field text and allowed.
-        ResultCase{"BlanksAroundNumbers",
-                   {"--impedance", " 8 ", "--cutoff= 2000"},
-                   "C.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 0.5ms",
-                         "RELEASE = 10 ms")},
-        ResultCase{"LaterOptionWins",
-                   {"--count", "2", "--count", "4"},
-                   "C.UTF-8",
-                   kDefaults},
+        ResultCase{
+            "BlanksAroundNumbers",
+            {"--impedance", " 8 ", "--cutoff= 2000"},
+            "C.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 0.5ms", "RELEASE = 10 ms")},
+        ResultCase{"LaterOptionWins", {"--count", "2", "--count", "4"}, "C.UTF-8", kDefaults},
         // The separator follows LC_NUMERIC, in the readouts and in the fields.
-        ResultCase{"BrazilianSeparatorGainRoute",
-                   {"--gain", "26"},
-                   "pt_BR.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 14,3dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
-        ResultCase{"BrazilianSeparatorInFields",
-                   {"--impedance", "1,5"},
-                   "pt_BR.UTF-8",
-                   Lines("0,375 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")},
-        ResultCase{"GermanSeparator",
-                   {"--cutoff", "1500"},
-                   "de_DE.UTF-8",
-                   Lines("2 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 0,67ms",
-                         "RELEASE = 13,33 ms")},
+        ResultCase{
+            "BrazilianSeparatorGainRoute",
+            {"--gain", "26"},
+            "pt_BR.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 14,3dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{
+            "BrazilianSeparatorInFields",
+            {"--impedance", "1,5"},
+            "pt_BR.UTF-8",
+            Lines("0,375 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{
+            "GermanSeparator",
+            {"--cutoff", "1500"},
+            "de_DE.UTF-8",
+            Lines("2 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 0,67ms", "RELEASE = 13,33 ms")},
         // An unknown locale leaves the C library's default, and with it ".".
-        ResultCase{"UnknownLocaleFallsBackToPoint",
-                   {"--impedance", "1.5"},
-                   "xx_NO.SUCH",
-                   Lines("0.375 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 1ms",
-                         "RELEASE = 20 ms")}),
+        ResultCase{
+            "UnknownLocaleFallsBackToPoint",
+            {"--impedance", "1.5"},
+            "xx_NO.SUCH",
+            Lines("0.375 ohms", "2400 W", "THRESHOLD = 4dBu", "ATTACK = 1ms", "RELEASE = 20 ms")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failures of the calculation --------------------------------------------
@@ -268,38 +263,64 @@ TEST_P(Failures, ShowTheErrorBoxTextAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, Failures,
     ::testing::Values(
-        FailureCase{"ConvertLetters", {"--impedance", "abc"}, "C.UTF-8",
+        FailureCase{"ConvertLetters",
+                    {"--impedance", "abc"},
+                    "C.UTF-8",
                     "'abc' is not a valid floating point value.\n"},
-        FailureCase{"ConvertEmpty", {"--impedance", ""}, "C.UTF-8",
+        FailureCase{"ConvertEmpty",
+                    {"--impedance", ""},
+                    "C.UTF-8",
                     "'' is not a valid floating point value.\n"},
-        FailureCase{"ConvertEmptyByEqualsForm", {"--unit-power="}, "C.UTF-8",
+        FailureCase{"ConvertEmptyByEqualsForm",
+                    {"--unit-power="},
+                    "C.UTF-8",
                     "'' is not a valid floating point value.\n"},
-        FailureCase{"ConvertBlank", {"--sensitivity", " "}, "C.UTF-8",
+        FailureCase{"ConvertBlank",
+                    {"--sensitivity", " "},
+                    "C.UTF-8",
                     "' ' is not a valid floating point value.\n"},
         // An empty gain with the level field emptied leaves nothing to read.
-        FailureCase{"ConvertEmptyGain", {"--gain="}, "C.UTF-8",
+        FailureCase{"ConvertEmptyGain",
+                    {"--gain="},
+                    "C.UTF-8",
                     "'' is not a valid floating point value.\n"},
         // The field text is data: printf directives are printed as typed.
-        FailureCase{"FormatDirectivesVerbatim", {"--impedance", "%s%n%x"}, "C.UTF-8",
+        FailureCase{"FormatDirectivesVerbatim",
+                    {"--impedance", "%s%n%x"},
+                    "C.UTF-8",
                     "'%s%n%x' is not a valid floating point value.\n"},
         // "--help" after an option is that option's value.
-        FailureCase{"OptionLookingValue", {"--gain", "--help"}, "C.UTF-8",
+        FailureCase{"OptionLookingValue",
+                    {"--gain", "--help"},
+                    "C.UTF-8",
                     "'--help' is not a valid floating point value.\n"},
-        FailureCase{"PointUnderBrazilianLocale", {"--impedance", "1.5"}, "pt_BR.UTF-8",
+        FailureCase{"PointUnderBrazilianLocale",
+                    {"--impedance", "1.5"},
+                    "pt_BR.UTF-8",
                     "'1.5' is not a valid floating point value.\n"},
-        FailureCase{"CommaUnderCLocale", {"--impedance", "1,5"}, "C.UTF-8",
+        FailureCase{"CommaUnderCLocale",
+                    {"--impedance", "1,5"},
+                    "C.UTF-8",
                     "'1,5' is not a valid floating point value.\n"},
-        FailureCase{"ZeroDivideCount", {"--count", "0"}, "C.UTF-8",
-                    "Floating point division by zero.\n"},
-        FailureCase{"ZeroDivideCutoff", {"--cutoff", "0"}, "C.UTF-8",
-                    "Floating point division by zero.\n"},
-        FailureCase{"InvalidOpZeroOverZero", {"--impedance", "0", "--count", "0"}, "C.UTF-8",
+        FailureCase{
+            "ZeroDivideCount", {"--count", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
+        FailureCase{
+            "ZeroDivideCutoff", {"--cutoff", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
+        FailureCase{"InvalidOpZeroOverZero",
+                    {"--impedance", "0", "--count", "0"},
+                    "C.UTF-8",
                     "Invalid floating point operation.\n"},
-        FailureCase{"InvalidOpNegativePower", {"--unit-power=-600"}, "C.UTF-8",
+        FailureCase{"InvalidOpNegativePower",
+                    {"--unit-power=-600"},
+                    "C.UTF-8",
                     "Invalid floating point operation.\n"},
-        FailureCase{"InvalidOpNegativeAmplifierOnGainRoute", {"--amp-power", "-3200", "--gain", "26"},
-                    "C.UTF-8", "Invalid floating point operation.\n"},
-        FailureCase{"OverflowUnitPower", {"--unit-power", "1e309"}, "C.UTF-8",
+        FailureCase{"InvalidOpNegativeAmplifierOnGainRoute",
+                    {"--amp-power", "-3200", "--gain", "26"},
+                    "C.UTF-8",
+                    "Invalid floating point operation.\n"},
+        FailureCase{"OverflowUnitPower",
+                    {"--unit-power", "1e309"},
+                    "C.UTF-8",
                     "Floating point overflow.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -332,21 +353,27 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ShortOption", {"-h"}, "unknown option '-h'"},
         UsageCase{"PlainArgument", {"8"}, "unexpected argument '8'"},
         UsageCase{"MissingValue", {"--count"}, "option '--count' needs a value"},
-        UsageCase{"MissingValueAfterOthers", {"--json", "--processor"},
+        UsageCase{"MissingValueAfterOthers",
+                  {"--json", "--processor"},
                   "option '--processor' needs a value"},
         UsageCase{"FlagWithValue", {"--json=yes"}, "option '--json' takes no value"},
-        UsageCase{"BadTransducer", {"--transducer", "tweeter"},
+        UsageCase{"BadTransducer",
+                  {"--transducer", "tweeter"},
                   "invalid --transducer value 'tweeter' (expected loudspeaker or driver)"},
-        UsageCase{"BadCompression", {"--compression=full"},
+        UsageCase{"BadCompression",
+                  {"--compression=full"},
                   "invalid --compression value 'full' (expected half or max)"},
-        UsageCase{"ProcessorOutOfRange", {"--processor", "5"},
+        UsageCase{"ProcessorOutOfRange",
+                  {"--processor", "5"},
                   "invalid --processor value '5' (expected 0 to 4)"},
-        UsageCase{"ProcessorNegative", {"--processor", "-1"},
+        UsageCase{"ProcessorNegative",
+                  {"--processor", "-1"},
                   "invalid --processor value '-1' (expected 0 to 4)"},
-        UsageCase{"ProcessorLeadingZero", {"--processor=02"},
+        UsageCase{"ProcessorLeadingZero",
+                  {"--processor=02"},
                   "invalid --processor value '02' (expected 0 to 4)"},
-        UsageCase{"ProcessorEmpty", {"--processor="},
-                  "invalid --processor value '' (expected 0 to 4)"},
+        UsageCase{
+            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4)"},
         // The driver row locks the radio buttons on maximum compression.
         UsageCase{"HalfCompressionWithDriver",
                   {"--compression", "half", "--transducer", "driver"},
@@ -417,8 +444,8 @@ private:
         throw std::runtime_error(what + " at offset " + std::to_string(m_pos));
     }
     void Blanks() {
-        while (m_pos < m_text.size() && std::string_view(" \t\n\r").find(m_text[m_pos]) !=
-                                            std::string_view::npos) {
+        while (m_pos < m_text.size() &&
+               std::string_view(" \t\n\r").find(m_text[m_pos]) != std::string_view::npos) {
             ++m_pos;
         }
     }
@@ -562,41 +589,40 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Json,
-    ::testing::Values(
-        JsonCase{"Defaults",
-                 {},
-                 "C.UTF-8",
-                 {{"impedance", "Impedância resultante = 2 ohms"},
-                  {"totalPower", "Potência total dos falantes = 2400 W"},
-                  {"threshold", "THRESHOLD = 4dBu"},
-                  {"attack", "ATTACK = 1ms"},
-                  {"release", "RELEASE = 20 ms"}},
-                 {{"resultingImpedance", 2},
-                  {"totalPower", 2400},
-                  {"sensitivityDbu", 4},
-                  {"attackMs", 1},
-                  {"releaseMs", 20},
-                  {"limitPower", 4800},
-                  {"thresholdLevel", 4}},
-                 "dBu"},
-        // Texts take the user's separator; JSON numbers never do.
-        JsonCase{"GainRouteDriverRowProcessorInDecibelsBrazilian",
-                 {"--gain", "26", "--transducer", "driver", "--processor", "2", "--cutoff",
-                  "1500"},
-                 "pt_BR.UTF-8",
-                 {{"impedance", "Impedância resultante = 2 ohms"},
-                  {"totalPower", "Potência total dos drivers = 2400 W"},
-                  {"threshold", "THRESHOLD = -7,7dB"},
-                  {"attack", "ATTACK = 0,33ms"},
-                  {"release", "RELEASE = 6,67 ms"}},
-                 {{"resultingImpedance", 2},
-                  {"totalPower", 2400},
-                  {"sensitivityDbu", 14.273593945823851},
-                  {"attackMs", 1.0 / 3},
-                  {"releaseMs", 20.0 / 3},
-                  {"limitPower", 3840},
-                  {"thresholdLevel", 14.273593945823851 - 22}},
-                 "dB"}),
+    ::testing::Values(JsonCase{"Defaults",
+                               {},
+                               "C.UTF-8",
+                               {{"impedance", "Impedância resultante = 2 ohms"},
+                                {"totalPower", "Potência total dos falantes = 2400 W"},
+                                {"threshold", "THRESHOLD = 4dBu"},
+                                {"attack", "ATTACK = 1ms"},
+                                {"release", "RELEASE = 20 ms"}},
+                               {{"resultingImpedance", 2},
+                                {"totalPower", 2400},
+                                {"sensitivityDbu", 4},
+                                {"attackMs", 1},
+                                {"releaseMs", 20},
+                                {"limitPower", 4800},
+                                {"thresholdLevel", 4}},
+                               "dBu"},
+                      // Texts take the user's separator; JSON numbers never do.
+                      JsonCase{"GainRouteDriverRowProcessorInDecibelsBrazilian",
+                               {"--gain", "26", "--transducer", "driver", "--processor", "2",
+                                "--cutoff", "1500"},
+                               "pt_BR.UTF-8",
+                               {{"impedance", "Impedância resultante = 2 ohms"},
+                                {"totalPower", "Potência total dos drivers = 2400 W"},
+                                {"threshold", "THRESHOLD = -7,7dB"},
+                                {"attack", "ATTACK = 0,33ms"},
+                                {"release", "RELEASE = 6,67 ms"}},
+                               {{"resultingImpedance", 2},
+                                {"totalPower", 2400},
+                                {"sensitivityDbu", 14.273593945823851},
+                                {"attackMs", 1.0 / 3},
+                                {"releaseMs", 20.0 / 3},
+                                {"limitPower", 3840},
+                                {"thresholdLevel", 14.273593945823851 - 22}},
+                               "dB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
