@@ -310,6 +310,8 @@ public:
     void SetInterval(int intervalMs);
     int Interval() const;
     bool Armed() const;
+    // Milliseconds until the next tick; -1 when not armed.
+    int RemainingTime() const;
     // Delivers one tick now, as the message loop would (tests).
     void Tick();
     // Tests: makes every later arming fail as if the platform had no timer left.

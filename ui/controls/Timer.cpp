@@ -1,6 +1,7 @@
 // Timers that are armed exactly while enabled with an interval and a handler,
 // and whose ticks go through the event boundary.
 
+#include <QAbstractEventDispatcher>
 #include <QPointer>
 #include <QTimerEvent>
 
@@ -41,6 +42,12 @@ void Timer::SetInterval(int intervalMs) {
 int Timer::Interval() const { return m_intervalMs; }
 
 bool Timer::Armed() const { return m_timerId != 0; }
+
+int Timer::RemainingTime() const {
+    if (!Armed()) return -1;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread());
+    return dispatcher ? dispatcher->remainingTime(m_timerId) : -1;
+}
 
 void Timer::SetArmingFailsForTesting(bool fail) { g_armingFails = fail; }
 

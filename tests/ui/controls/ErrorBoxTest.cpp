@@ -1,0 +1,4 @@
+#include <QtTest>
+class ErrorBoxTest : public QObject { Q_OBJECT };
+QTEST_MAIN(ErrorBoxTest)
+#include "ErrorBoxTest.moc"
