@@ -1,13 +1,251 @@
 #include "Unit2.h"
 
+#include "AboutWidgets.h"
+#include "Logo.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+
+#include <array>
+
+using limitcalc::about::BevelPanel;
+using limitcalc::about::CaptionLabel;
+using limitcalc::about::HatchBand;
+using limitcalc::about::PreferredFamily;
+using limitcalc::about::TransparentImage;
+
 TForm2* Form2 = nullptr;
 
+std::uint32_t RedCounter = 0;
+std::uint32_t GreenCounter = 0;
+std::uint32_t BlueCounter = 0;
+
+namespace {
+
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kBlue(0, 0, 255);
+
+constexpr int kTitleHeight = 54;
+constexpr int kLineHeight = 16;
+constexpr int kTitlePixels = 47;
+constexpr int kTextPixels = 15;
+constexpr int kDialogPixels = 11;
+// Letter spacing, in percent, of the substitute for the texts' face.
+constexpr qreal kSubstituteSpacing = 97;
+// How far the drawn shadow of the substitute title font falls, down and right.
+constexpr int kTitleShadow = 3;
+
+// The title's face where it is installed; it carries its own shadow.
+const QString kTitleFamily = QStringLiteral("Imprint MT Shadow");
+
+QString SansFamily() {
+    return PreferredFamily({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+}
+
+QString TitleSubstituteFamily() {
+    return PreferredFamily({QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}
+
+enum class Look { Title, Text, BlueText };
+
+struct LabelRow {
+    CaptionLabel* TForm2::*member;
+    const char* name;
+    int left;
+    int top;
+    Look look;
+    QString caption;
+};
+
+// The dialog's labels in the order they are created. The purpose statement
+// reads across Label11 and Label13 on one line and Label12 on the next.
+std::array<LabelRow, 16> LabelRows() {
+    const QString article = QStringLiteral("Como calcular o limiter de pico");
+    return {{
+        {&TForm2::Label1, "Label1", 16, 5, Look::Title, QStringLiteral("Calculadora de ")},
+        {&TForm2::Label2, "Label2", 67, 64, Look::Title, QStringLiteral("Limiter ")},
+        {&TForm2::Label3, "Label3", 17, 132, Look::Text, QStringLiteral("Desenvolvido por: ")},
+        {&TForm2::Label4, "Label4", 39, 153, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Software")},
+        {&TForm2::Label5, "Label5", 39, 172, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Equações ")},
+        {&TForm2::Label6, "Label6", 39, 191, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Supervisão")},
+        {&TForm2::Label8, "Label8", 17, 219, Look::Text, QStringLiteral("Apoio: ")},
+        {&TForm2::Label9, "Label9", 39, 240, Look::BlueText,
+         QStringLiteral("==>Projeto limitcalc - www.example.org")},
+        {&TForm2::Label14, "Label14", 328, 241, Look::BlueText, QStringLiteral("contato@example.org")},
+        {&TForm2::Label10, "Label10", 39, 260, Look::BlueText,
+         QStringLiteral("==>Oficina limitcalc - oficina.example.org")},
+        {&TForm2::Label15, "Label15", 13, 289, Look::Text, QStringLiteral("Créditos:")},
+        {&TForm2::Label16, "Label16", 39, 311, Look::BlueText, QStringLiteral("==>Equipe limitcalc - ") + article},
+        {&TForm2::Label11, "Label11", 17, 337, Look::Text, QStringLiteral("Este software foi desenvolvido para")},
+        {&TForm2::Label13, "Label13", 273, 337, Look::Text,
+         QStringLiteral("especificar os parâmetros de peaklimiter na")},
+        {&TForm2::Label12, "Label12", 17, 353, Look::Text, QStringLiteral("proteção de alto falantes e drivers. ")},
+        {&TForm2::Label7, "Label7", 17, 382, Look::Text, QStringLiteral("Leia o artigo - ") + article},
+    }};
+}
+
+}  // namespace
+
 TForm2::TForm2(QWidget* parent) : QDialog(parent) {
-    setObjectName("Form2");
-    setWindowTitle("SOBRE...");
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("SOBRE..."));
+    // An ordinary resizable frame with system menu, minimise and maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::ApplicationModal);
+    setSizeGripEnabled(false);
+
+    QPalette fill = palette();
+    fill.setColor(QPalette::Window, kMoneyGreen);
+    setPalette(fill);
+    setAutoFillBackground(true);
+
+    QFont base(SansFamily());
+    base.setPixelSize(kDialogPixels);
+    setFont(base);
+
+    // Until a window manager reports the frame, the client area takes the
+    // whole outer size; FitOuterSize() shrinks it by the frame once known.
+    move(kLeft, kTop);
+    resize(kOuterWidth, kOuterHeight);
+
+    CreateLabels();
+
+    Shape1 = new HatchBand(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(9, 119, 416, 9);
+
+    Panel1 = new BevelPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(460, 16, 169, 113);
+    Panel1->SetColor(kBlue);
+
+    Image1 = new TransparentImage(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(6, 6, 156, 100);
+    Image1->SetPicture(limitcalc::about::DrawLogo());
+
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(547, 378, 92, 33);
+    QFont buttonFont(SansFamily());
+    buttonFont.setPixelSize(kDialogPixels);
+    buttonFont.setBold(true);
+    BitBtn1->setFont(buttonFont);
+    // Enter activates OK wherever the focus is; it is the only control that
+    // can take the focus anyway.
+    BitBtn1->setAutoDefault(true);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+
+    // Armed at creation and never stopped: the colour keeps cycling while the
+    // dialog is hidden, and the modal loop keeps delivering its ticks.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    Timer1->start();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::CreateLabels() {
+    const bool titleFaceInstalled = QFontDatabase::hasFamily(kTitleFamily);
+    QFont title(titleFaceInstalled ? kTitleFamily : TitleSubstituteFamily());
+    title.setPixelSize(kTitlePixels);
+    title.setBold(true);
+    title.setItalic(true);
+
+    QFont text(SansFamily());
+    text.setPixelSize(kTextPixels);
+    text.setBold(true);
+    if (text.family() != QStringLiteral("MS Sans Serif")) {
+        // The substitute runs wider than the bitmap face the layout was made
+        // for; tightened a little, "...desenvolvido para" (Label11) keeps a
+        // blank's width before "especificar..." (Label13) on the same line.
+        text.setLetterSpacing(QFont::PercentageSpacing, kSubstituteSpacing);
+    }
+
+    for (const LabelRow& row : LabelRows()) {
+        const bool isTitle = row.look == Look::Title;
+        auto* label = new CaptionLabel(this, isTitle ? kTitleHeight : kLineHeight);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->setFont(isTitle ? title : text);
+        if (row.look == Look::BlueText) {
+            QPalette blue = label->palette();
+            blue.setColor(QPalette::WindowText, kBlue);
+            label->setPalette(blue);
+        }
+        if (isTitle && !titleFaceInstalled)
+            label->SetDropShadow(kTitleShadow);
+        label->move(row.left, row.top);
+        label->SetCaption(row.caption);
+        this->*row.member = label;
+    }
 }
 
 int TForm2::ShowModal() {
-    exec();
-    return QDialog::Rejected;
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return QDialog::Rejected;
+    }
+    // Every way out (OK, the close box) closes with the cancel result.
+    return exec();
+}
+
+void TForm2::BitBtn1Click() {
+    close();
+}
+
+void TForm2::Timer1Timer() {
+    RedCounter += 10;
+    BlueCounter -= 10;
+    GreenCounter += 100;
+    Panel1->SetColor(CounterColor());  // repaints the panel and the logo over it
+}
+
+QColor TForm2::CounterColor() {
+    return QColor(static_cast<int>(RedCounter & 0xffu), static_cast<int>(GreenCounter & 0xffu),
+                  static_cast<int>(BlueCounter & 0xffu));
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel key: Escape must not close the dialog.
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitOuterSize();
+    BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm2::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // A window manager may report its frame only after the window is mapped.
+    if (isVisible())
+        FitOuterSize();
+}
+
+void TForm2::FitOuterSize() {
+    if (m_outerSizeFitted)
+        return;
+    const int frameWidth = frameGeometry().width() - geometry().width();
+    const int frameHeight = frameGeometry().height() - geometry().height();
+    if (frameWidth <= 0 && frameHeight <= 0)
+        return;  // no frame known (yet): the client area keeps the outer size
+    m_outerSizeFitted = true;
+    resize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
 }

@@ -1,15 +1,96 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
 
+#include <cstdint>
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QMoveEvent;
+class QPushButton;
+class QShowEvent;
+class QTimer;
+
+namespace limitcalc::about {
+class BevelPanel;
+class CaptionLabel;
+class HatchBand;
+class TransparentImage;
+}  // namespace limitcalc::about
+
+// The colour counters of the logo panel: one set for the whole program, 0 at
+// start, changed only by the colour tick. They wrap modulo 2^32 (unsigned, so
+// wrapping is defined); only their low 8 bits are used.
+extern std::uint32_t RedCounter;
+extern std::uint32_t GreenCounter;
+extern std::uint32_t BlueCounter;
+
 // The About dialog: created once, hidden, right after the main window; shown
-// modally by Help > Sobre and hidden again by OK or the close box.
+// modally by Help > Sobre and hidden again by OK or the close box. Its colour
+// timer runs from creation to the end of the program, shown or hidden.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
-    // Shows the dialog modally; returns when it is closed (the cancel result).
+    ~TForm2() override;
+
+    // Shows the dialog modally; every other window takes no input meanwhile,
+    // while all timers keep ticking. Returns when the dialog is closed (by OK
+    // or the close box), always with the cancel result QDialog::Rejected.
+    // Called while the dialog is already showing, it only raises it.
     int ShowModal();
+
+    // Click of OK: closes the dialog, as the close box does.
+    void BitBtn1Click();
+
+    // The colour tick, every 1000 ms: RedCounter += 10, BlueCounter -= 10,
+    // GreenCounter += 100, then Panel1 takes the colour of their low 8 bits.
+    //   after tick 1 from zero counters: RGB(10, 100, 246); tick 128: black.
+    void Timer1Timer();
+
+    // The colour of the counters' low 8 bits (red, green, blue).
+    static QColor CounterColor();
+
+    // The outer size and screen position of the dialog's window frame.
+    static constexpr int kOuterWidth = 656;
+    static constexpr int kOuterHeight = 458;
+    static constexpr int kLeft = 244;
+    static constexpr int kTop = 146;
+
+    // ---- Controls, by their names in the dialog ----
+    limitcalc::about::CaptionLabel* Label1 = nullptr;  // title, first line
+    limitcalc::about::CaptionLabel* Label2 = nullptr;  // title, second line
+    limitcalc::about::CaptionLabel* Label3 = nullptr;
+    limitcalc::about::CaptionLabel* Label4 = nullptr;
+    limitcalc::about::CaptionLabel* Label5 = nullptr;
+    limitcalc::about::CaptionLabel* Label6 = nullptr;
+    limitcalc::about::CaptionLabel* Label7 = nullptr;
+    limitcalc::about::CaptionLabel* Label8 = nullptr;
+    limitcalc::about::CaptionLabel* Label9 = nullptr;
+    limitcalc::about::CaptionLabel* Label10 = nullptr;
+    limitcalc::about::CaptionLabel* Label11 = nullptr;
+    limitcalc::about::CaptionLabel* Label12 = nullptr;
+    limitcalc::about::CaptionLabel* Label13 = nullptr;
+    limitcalc::about::CaptionLabel* Label14 = nullptr;
+    limitcalc::about::CaptionLabel* Label15 = nullptr;
+    limitcalc::about::CaptionLabel* Label16 = nullptr;
+    limitcalc::about::HatchBand* Shape1 = nullptr;
+    limitcalc::about::BevelPanel* Panel1 = nullptr;
+    limitcalc::about::TransparentImage* Image1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void CreateLabels();
+    void FitOuterSize();
+    bool m_outerSizeFitted = false;
 };
 
 // The single instance, created at program start.
