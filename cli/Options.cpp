@@ -172,7 +172,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
 std::string UsageLine() { return "Usage: " + std::string(kProgram) + " [OPTION]..."; }
 
 std::string HelpText() {
-    std::string text = UsageLine() + "\n";
+    std::string text = UsageLine() + "\n\n";
     text +=
         "Works out the threshold, attack and release of a processor's peak limiter\n"
         "that protect a set of loudspeakers or drivers driven by a power amplifier.\n"
@@ -193,7 +193,8 @@ std::string HelpText() {
         "  --amp-power TEXT    power per channel, W (default \"3200\")\n"
         "  --sensitivity TEXT  input sensitivity, dBu (default \"4\")\n"
         "  --gain TEXT         voltage gain, dB (default empty); given without\n"
-        "                      --sensitivity, the sensitivity is worked out from it\n"
+        "                      --sensitivity, the sensitivity is worked out from it;\n"
+        "                      given with it, neither is read and it stays 0 dBu\n"
         "\n"
         "Processor:\n"
         "  --processor N       processor model (default 0):\n";
