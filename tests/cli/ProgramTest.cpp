@@ -304,6 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "'1,5' is not a valid floating point value.\n"},
         FailureCase{
             "ZeroDivideCount", {"--count", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
+        // With --json a failure still prints nothing on stdout.
+        FailureCase{"ZeroDivideInJsonMode",
+                    {"--json", "--count", "0"},
+                    "C.UTF-8",
+                    "Floating point division by zero.\n"},
         FailureCase{
             "ZeroDivideCutoff", {"--cutoff", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
         FailureCase{"InvalidOpZeroOverZero",
