@@ -1,4 +1,304 @@
+// Drop-down boxes: choosing a row (list, arrow keys), type-ahead with the
+// completion highlighted, and the selected row kept by the box itself.
+
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QtTest>
-class DropDownTest : public QObject { Q_OBJECT };
+
+#include <memory>
+
+#include "Controls.h"
+#include "Recorder.h"
+
+using limitcalc::ui::DropDown;
+using limitcalc::ui::EditField;
+
+namespace {
+
+const QStringList kTransducerRows{"    ALTO FALANTE", "DRIVER / TWEETER"};
+const QStringList kProcessorRows{"Quorvent - QX 8", "XTA - DP 4xx", "BEHRINGER - DCX 2496",
+                                 "KLARK TEKNIK - DN 9848E", "BSS - OMNIDRIVE/MINIDRIVE"};
+
+}  // namespace
+
+class DropDownTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithTextAndNoRow();
+    void typeAhead_data();
+    void typeAhead();
+    void arrowKeysChooseRows();
+    void clickOnAListRowChoosesIt();
+    void arrowKeysInTheOpenListChooseRows();
+    void mereClickOnTheBoxRaisesNothing();
+    void otherEditsSelectNoRow();
+    void leavingTheBoxSelectsNoRowAndInsertsNothing_data();
+    void leavingTheBoxSelectsNoRowAndInsertsNothing();
+    void returnInsertsNothing();
+    void failingClickEventEndsTheChoice();
+
+private:
+    void Type(const QString& keys);
+
+    std::unique_ptr<QWidget> m_window;
+    DropDown* m_box = nullptr;
+    EditField* m_other = nullptr;
+    QStringList m_log;
+};
+
+void DropDownTest::init() {
+    m_log.clear();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(400, 200);
+    m_other = new EditField(m_window.get());
+    m_other->setGeometry(10, 10, 100, 24);
+    m_box = new DropDown(m_window.get());
+    m_box->setGeometry(10, 50, 225, 24);
+    m_box->SetRows(kTransducerRows);
+    m_box->SetText(kTransducerRows[0]);
+    // Both events record the row they see as selected.
+    m_box->OnClick = [this] { m_log << QStringLiteral("click %1").arg(m_box->ItemIndex()); };
+    m_box->OnChange = [this] { m_log << QStringLiteral("change %1").arg(m_box->ItemIndex()); };
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void DropDownTest::cleanup() { m_window.reset(); }
+
+// Keys: '\b' Backspace, '\x7f' Delete, '\x01' Home, '\x05' End; anything else
+// is typed.
+void DropDownTest::Type(const QString& keys) {
+    for (const QChar key : keys) {
+        switch (key.unicode()) {
+        case '\b':
+            QTest::keyClick(m_box, Qt::Key_Backspace);
+            break;
+        case 0x7f:
+            QTest::keyClick(m_box, Qt::Key_Delete);
+            break;
+        case 0x01:
+            QTest::keyClick(m_box, Qt::Key_Home);
+            break;
+        case 0x05:
+            QTest::keyClick(m_box, Qt::Key_End);
+            break;
+        default:
+            QTest::keyClicks(m_box, QString(key));
+        }
+    }
+}
+
+void DropDownTest::startsWithTextAndNoRow() {
+    m_box->SetRows(kProcessorRows);
+    m_box->SetText(QStringLiteral("Quorvent QX 8"));
+    QCOMPARE(m_box->Text(), QStringLiteral("Quorvent QX 8"));
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QCOMPARE(m_box->count(), 5);
+    QCOMPARE(m_box->Rows(), kProcessorRows);
+    QCOMPARE(m_box->maxVisibleItems(), 8);
+    QVERIFY(m_log.isEmpty());
+}
+
+void DropDownTest::typeAhead_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("startText");
+    QTest::addColumn<bool>("allHighlighted");  // else the caret is at the end
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("events");
+
+    const QString alto = kTransducerRows[0];
+    QTest::newRow("D completes the driver row")
+        << kTransducerRows << alto << true << "D" << "DRIVER / TWEETER" << "RIVER / TWEETER" << 1
+        << QStringList{"click 1", "change 1"};
+    QTest::newRow("typed case is kept") << kTransducerRows << alto << true << "d" << "dRIVER / TWEETER"
+                                        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+    QTest::newRow("A matches no row: the first begins with blanks")
+        << kTransducerRows << alto << true << "A" << "A" << "" << -1 << QStringList{"change -1"};
+    QTest::newRow("a blank completes the first row")
+        << kTransducerRows << alto << true << " " << alto << alto.mid(1) << 0 << QStringList{"click 0", "change 0"};
+    QTest::newRow("a further letter of the same row raises nothing")
+        << kTransducerRows << alto << true << "DR" << "DRIVER / TWEETER" << "IVER / TWEETER" << 1
+        << QStringList{"click 1", "change 1"};
+    QTest::newRow("a letter after the completion that fits no row")
+        << kTransducerRows << alto << true << "DX" << "DX" << "" << -1
+        << QStringList{"click 1", "change 1", "change -1"};
+    QTest::newRow("nothing highlighted: the whole text is the search")
+        << kTransducerRows << "DRIV" << false << "e" << "DRIVeR / TWEETER" << "R / TWEETER" << 1
+        << QStringList{"click 1", "change 1"};
+    QTest::newRow("Backspace deletes the highlighted completion")
+        << kTransducerRows << alto << true << "D\b" << "D" << "" << -1
+        << QStringList{"click 1", "change 1", "change -1"};
+    QTest::newRow("Backspace without highlight deletes the character before the caret")
+        << kTransducerRows << "abc" << false << "\b" << "ab" << "" << -1 << QStringList{"change -1"};
+    QTest::newRow("Delete selects no row")
+        << kTransducerRows << alto << true << "D\x01\x7f" << "RIVER / TWEETER" << "" << -1
+        << QStringList{"click 1", "change 1", "change -1"};
+    QTest::newRow("processor: B") << kProcessorRows << "Quorvent QX 8" << true << "B" << "BEHRINGER - DCX 2496"
+                                  << "EHRINGER - DCX 2496" << 2 << QStringList{"click 2", "change 2"};
+    QTest::newRow("processor: BS moves on to the next row")
+        << kProcessorRows << "Quorvent QX 8" << true << "BS" << "BSS - OMNIDRIVE/MINIDRIVE"
+        << "S - OMNIDRIVE/MINIDRIVE" << 4 << QStringList{"click 2", "change 2", "click 4", "change 4"};
+    QTest::newRow("processor: first row in list order wins")
+        << kProcessorRows << "" << false << "k" << "kLARK TEKNIK - DN 9848E" << "LARK TEKNIK - DN 9848E" << 3
+        << QStringList{"click 3", "change 3"};
+    QTest::newRow("processor: a text no row begins with")
+        << kProcessorRows << "Quorvent QX 8" << false << " " << "Quorvent QX 8 " << "" << -1
+        << QStringList{"change -1"};
+}
+
+void DropDownTest::typeAhead() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, startText);
+    QFETCH(bool, allHighlighted);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, highlighted);
+    QFETCH(int, row);
+    QFETCH(QStringList, events);
+
+    m_box->SetRows(rows);
+    m_box->SetText(startText);
+    m_box->setFocus(Qt::MouseFocusReason);
+    if (allHighlighted) {
+        m_box->lineEdit()->selectAll();
+    } else {
+        m_box->lineEdit()->end(false);
+    }
+    Type(keys);
+    QCOMPARE(m_box->Text(), text);
+    QCOMPARE(m_box->lineEdit()->selectedText(), highlighted);
+    QCOMPARE(m_box->ItemIndex(), row);
+    QCOMPARE(m_log, events);
+    QCOMPARE(m_box->count(), rows.size());
+}
+
+void DropDownTest::arrowKeysChooseRows() {
+    m_box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    QCOMPARE(m_box->Text(), kTransducerRows[0]);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_box->Text(), kTransducerRows[1]);
+    // At the last row Down moves nowhere and raises nothing.
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QTest::keyClick(m_box, Qt::Key_Up);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    QCOMPARE(m_log, (QStringList{"click 0", "change 0", "click 1", "change 1", "click 0", "change 0"}));
+    QVERIFY(!m_box->view()->isVisible());
+}
+
+void DropDownTest::clickOnAListRowChoosesIt() {
+    m_box->showPopup();
+    QAbstractItemView* list = m_box->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect rowRect = list->visualRect(list->model()->index(1, 0));
+    // The list ignores a release that follows its opening too closely.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), rowRect.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect.center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_box->Text(), kTransducerRows[1]);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_log, (QStringList{"click 1", "change 1"}));
+    // Rows are as high as the font needs, not menu items.
+    QVERIFY(rowRect.height() <= m_box->fontMetrics().height() + 8);
+}
+
+void DropDownTest::arrowKeysInTheOpenListChooseRows() {
+    m_box->setFocus(Qt::MouseFocusReason);
+    m_box->showPopup();
+    QAbstractItemView* list = m_box->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_box->Text(), kTransducerRows[1]);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_log, (QStringList{"click 0", "change 0", "click 1", "change 1"}));
+}
+
+void DropDownTest::mereClickOnTheBoxRaisesNothing() {
+    QTest::mouseClick(m_box->lineEdit(), Qt::LeftButton, {}, QPoint(10, 5));
+    QVERIFY(m_log.isEmpty());
+    QCOMPARE(m_box->ItemIndex(), -1);
+}
+
+void DropDownTest::otherEditsSelectNoRow() {
+    m_box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    m_log.clear();
+    QApplication::clipboard()->setText(QStringLiteral("DRIVER / TWEETER"));
+    m_box->lineEdit()->selectAll();
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    // Pasting a row's text is an edit, not a choice.
+    QCOMPARE(m_box->Text(), QStringLiteral("DRIVER / TWEETER"));
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QCOMPARE(m_log, QStringList{"change -1"});
+}
+
+void DropDownTest::leavingTheBoxSelectsNoRowAndInsertsNothing_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("typed to a row's text in other case") << QStringLiteral("driver / tweeter");
+    QTest::newRow("typed to no row's text") << QStringLiteral("PA");
+    QTest::newRow("a row's text edited back") << QStringLiteral("D\x05\b\bER");
+}
+
+void DropDownTest::leavingTheBoxSelectsNoRowAndInsertsNothing() {
+    // Qt would pick the row matching the typed text when the focus leaves.
+    QFETCH(QString, keys);
+    m_box->setFocus(Qt::MouseFocusReason);
+    m_box->lineEdit()->selectAll();
+    Type(keys);
+    const QString text = m_box->Text();
+    const int row = m_box->ItemIndex();
+    const QStringList events = m_log;
+    QTest::keyClick(m_box, Qt::Key_Tab);
+    QVERIFY(!m_box->hasFocus());
+    QCOMPARE(m_box->Text(), text);
+    QCOMPARE(m_box->ItemIndex(), row);
+    QCOMPARE(m_box->count(), 2);
+    QCOMPARE(m_log, events);
+}
+
+void DropDownTest::returnInsertsNothing() {
+    m_box->SetText(QStringLiteral("PA"));
+    m_box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    m_box->SetText(QStringLiteral("DRIVER / TWEETER"));
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QCOMPARE(m_box->count(), 2);
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QVERIFY(m_log.isEmpty());
+}
+
+void DropDownTest::failingClickEventEndsTheChoice() {
+    testing_controls::BoxRecorder boxes;
+    m_box->OnClick = [this] {
+        m_log << "click";
+        throw limitcalc::EOverflow();
+    };
+    m_box->setFocus(Qt::MouseFocusReason);
+    m_box->lineEdit()->selectAll();
+    QTest::keyClicks(m_box, QStringLiteral("D"));
+    // The change event is the next step of the same event: it does not run.
+    QCOMPARE(m_log, QStringList{"click"});
+    QCOMPARE(boxes.Texts(), QStringList{"Floating point overflow."});
+    QCOMPARE(m_box->ItemIndex(), 1);
+}
+
 QTEST_MAIN(DropDownTest)
 #include "DropDownTest.moc"
