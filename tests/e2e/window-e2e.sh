@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# End-to-end run of the real program on a private X server: waits for the
+# start-up reveal, clicks into a field and types, moves the pointer over
+# "CALCULAR" and clicks it, clicks into another field, and checks each outcome
+# on screenshots: the three readouts are teal before, white with black text
+# after the click on CALCULAR, and teal again after the click into the field.
+#
+#   window-e2e.sh path/to/limitcalc
+# Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
+set -uo pipefail
+
+app=${1:?usage: window-e2e.sh path/to/limitcalc}
+for tool in Xvfb xdotool import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+app_pid=""
+xvfb_pid=""
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    if [[ -f $work/shot.png && -n ${E2E_KEEP_SHOT:-} ]]; then
+        cp "$work/shot.png" "$E2E_KEEP_SHOT" && echo "last screenshot: $E2E_KEEP_SHOT"
+    fi
+    echo "--- program output:"
+    cat "$work/app.log" 2>/dev/null
+    exit 1
+}
+
+# A private X server on the first free display, which it reports on fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | head -n1)
+    [[ -n $wid ]] && break
+    sleep 0.1
+done
+[[ -n $wid ]] || fail "no visible window named limitcalc"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
+
+# Without a window manager the window has no frame: its client area starts at
+# (X, Y) with the menu bar, and the controls lie below the menu bar.
+menu=${E2E_MENU_HEIGHT:-19}
+cx=$X
+cy=$((Y + menu))
+
+shot() { import -window root "$work/shot.png" 2>/dev/null || fail "screenshot failed"; }
+# "r,g,b" of the pixel at client coordinates x y.
+pixel() {
+    local x=$((cx + $1)) y=$((cy + $2))
+    convert "$work/shot.png" -format \
+        "%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)]" info:
+}
+# The darkest grey (0..1) in the client rectangle x y w h.
+darkest() {
+    convert "$work/shot.png" -crop "$3x$4+$((cx + $1))+$((cy + $2))" +repage -colorspace Gray \
+        -format "%[fx:minima]" info:
+}
+
+# Sample points inside Panel3, Panel4 and Panel5 (client coordinates: the frame
+# at 8,404, Panel1 at 6,7 in it, the readouts at 213, 369 and 524 in Panel1, 9 px
+# down, 145 x 49), near the left and right edges where no caption is drawn, in
+# the middle of the height.
+readout_points=(229,444 370,444 385,444 526,444 540,444 681,444)
+readout_colour() {
+    local point
+    for point in "${readout_points[@]}"; do
+        [[ $(pixel "${point%,*}" "${point#*,}") == "$1" ]] || return 1
+    done
+}
+# Waits up to $2 seconds for all readout points to show colour $1.
+wait_readouts() {
+    local colour=$1 tries=$(($2 * 4))
+    for _ in $(seq "$tries"); do
+        shot
+        readout_colour "$colour" && return 0
+        sleep 0.25
+    done
+    local got="" point
+    for point in "${readout_points[@]}"; do got+=" $(pixel "${point%,*}" "${point#*,}")"; done
+    fail "readouts not $colour:$got"
+}
+
+click_at() {  # client x y
+    xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+}
+
+teal=0,128,128
+white=255,255,255
+
+# The reveal: the readout frame appears about 2.7 s after start, the start-up
+# profile and the value labels 1.5 s later. Label5 (at 578,114 in the client)
+# is empty until then; its text is dark.
+wait_readouts "$teal" 20
+for _ in $(seq 40); do
+    shot
+    awk -v d="$(darkest 578 116 40 10)" 'BEGIN { exit !(d < 0.4) }' && break
+    sleep 0.25
+done
+awk -v d="$(darkest 578 116 40 10)" 'BEGIN { exit !(d < 0.4) }' \
+    || fail "the start-up refresh did not fill the resulting impedance"
+echo "reveal done"
+
+# Into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24), replace its text.
+click_at 338 82
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "16"
+
+# Over CALCULAR (11,10 in Panel1; 178 x 49), moving, then the click.
+for dx in -30 -15 0 15; do
+    xdotool mousemove --sync $((cx + 114 + dx)) $((cy + 445))
+    sleep 0.05
+done
+xdotool click 1
+wait_readouts "$white" 10
+# The fresh look writes the values in black.
+d=$(darkest 227 430 145 28)
+awk -v d="$d" 'BEGIN { exit !(d < 0.25) }' || fail "no black caption on the threshold readout ($d)"
+echo "fresh after CALCULAR"
+
+# Into Edit2 (295,107 in GroupBox1; 65 x 24): the stale look again.
+click_at 338 121
+wait_readouts "$teal" 10
+echo "stale after a click into a field"
+
+# No error box came up and the program is still running.
+count=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l)
+[[ $count -eq 1 ]] || fail "$count windows named limitcalc (an error box?)"
+kill -0 "$app_pid" 2>/dev/null || fail "the program has ended"
+echo "PASS"
