@@ -1,4 +1,244 @@
+// The event boundary: Dispatch() nesting, the error box (text, title, one at a
+// time, mouse capture, focus afterwards), the application's last-resort net and
+// the application title.
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
-class ErrorBoxTest : public QObject { Q_OBJECT };
-QTEST_MAIN(ErrorBoxTest)
+
+#include <memory>
+
+#include "Controls.h"
+#include "Recorder.h"
+
+using limitcalc::ui::Dispatch;
+using limitcalc::ui::EditField;
+using limitcalc::ui::PushButton;
+using limitcalc::ui::ShowError;
+
+namespace {
+
+// An object whose event handling fails outside any Dispatch().
+class FailingObject : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User) throw limitcalc::EOverflow();
+        return QObject::event(event);
+    }
+};
+
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void nestedFailureEndsTheOuterHandlerWithOneBox();
+    void emptyHandlerDoesNothing();
+    void failureThatIsNoStdExceptionStillGetsABox();
+    void boxTextAndTitle();
+    void oneBoxAtATime();
+    void captureIsCancelledBeforeTheBox();
+    void activeWindowAndFocusComeBack();
+    void realMessageBox();
+    void applicationNetCatchesWhatEscapes();
+    void applicationTitleFromPath_data();
+    void applicationTitleFromPath();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    EditField* m_first = nullptr;
+    EditField* m_second = nullptr;
+    QStringList m_log;
+};
+
+void ErrorBoxTest::init() {
+    m_log.clear();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(300, 120);
+    m_first = new EditField(m_window.get());
+    m_first->setGeometry(10, 10, 100, 24);
+    m_second = new EditField(m_window.get());
+    m_second->setGeometry(10, 50, 100, 24);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void ErrorBoxTest::cleanup() { m_window.reset(); }
+
+void ErrorBoxTest::nestedFailureEndsTheOuterHandlerWithOneBox() {
+    testing_controls::BoxRecorder boxes;
+    Dispatch([this] {
+        m_log << "outer begins";
+        Dispatch([this] {
+            m_log << "inner";
+            throw limitcalc::EZeroDivide();
+        });
+        m_log << "outer ends";
+    });
+    QCOMPARE(m_log, (QStringList{"outer begins", "inner"}));
+    QCOMPARE(boxes.Texts(), QStringList{"Floating point division by zero."});
+    // The boundary is reset: the next event is an outermost one again.
+    Dispatch([] { throw limitcalc::EInvalidOp(); });
+    QCOMPARE(boxes.boxes.size(), 2);
+}
+
+void ErrorBoxTest::emptyHandlerDoesNothing() {
+    testing_controls::BoxRecorder boxes;
+    Dispatch({});
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void ErrorBoxTest::failureThatIsNoStdExceptionStillGetsABox() {
+    testing_controls::BoxRecorder boxes;
+    Dispatch([] { throw 42; });
+    QCOMPARE(boxes.Texts(), QStringList{"Unknown failure."});
+}
+
+void ErrorBoxTest::boxTextAndTitle() {
+    testing_controls::BoxRecorder boxes;
+    Dispatch([] { throw limitcalc::EConvertError(""); });
+    Dispatch([] { throw limitcalc::Exception("Already ends in a full stop."); });
+    QCOMPARE(boxes.Texts(), (QStringList{"'' is not a valid floating point value.", "Already ends in a full stop."}));
+    QCOMPARE(boxes.boxes[0].title, QStringLiteral("limitcalc"));
+    // On the monitor of the window that was active: it is the box's parent.
+    QCOMPARE(boxes.boxes[0].parent, m_window.get());
+}
+
+void ErrorBoxTest::oneBoxAtATime() {
+    testing_controls::BoxRecorder boxes;
+    // A failure while the box is open (a timer ticking behind it) is dropped;
+    // the handler that failed still ends at its failure.
+    boxes.whileOpen = [this] {
+        Dispatch([this] {
+            m_log << "behind the box";
+            throw limitcalc::EOverflow();
+            m_log << "not reached";
+        });
+        ShowError(limitcalc::EInvalidOp());
+    };
+    ShowError(limitcalc::EZeroDivide());
+    QCOMPARE(boxes.Texts(), QStringList{"Floating point division by zero."});
+    QCOMPARE(m_log, QStringList{"behind the box"});
+    // Closed, the next failure gets its box.
+    ShowError(limitcalc::EOverflow());
+    QCOMPARE(boxes.boxes.size(), 2);
+}
+
+void ErrorBoxTest::captureIsCancelledBeforeTheBox() {
+    auto* button = new PushButton(m_window.get());
+    button->setGeometry(150, 10, 100, 30);
+    button->show();
+    int clicks = 0;
+    button->OnClick = [&clicks] { ++clicks; };
+    testing_controls::BoxRecorder boxes;
+    bool heldWhileOpen = true;
+    QWidget* grabberWhileOpen = m_first;
+    boxes.whileOpen = [&] {
+        heldWhileOpen = button->isDown();
+        grabberWhileOpen = QWidget::mouseGrabber();
+    };
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    m_second->grabMouse();
+    ShowError(limitcalc::EOverflow());
+    QVERIFY(!heldWhileOpen);
+    QCOMPARE(grabberWhileOpen, nullptr);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks, 0);
+}
+
+void ErrorBoxTest::activeWindowAndFocusComeBack() {
+    m_second->setFocus(Qt::MouseFocusReason);
+    testing_controls::BoxRecorder boxes;
+    // The box takes the activation and the focus while it is open.
+    boxes.whileOpen = [] {
+        QWidget box;
+        auto* field = new QLineEdit(&box);
+        box.show();
+        box.activateWindow();
+        field->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+    };
+    ShowError(limitcalc::EOverflow());
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QCOMPARE(QApplication::focusWidget(), m_second);
+}
+
+void ErrorBoxTest::realMessageBox() {
+    m_second->setFocus(Qt::MouseFocusReason);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    bool seen = false;
+    // Looks for the modal box from inside its own loop and presses OK.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen) return;
+        seen = true;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    // A field text that looks like markup is shown as typed.
+    ShowError(limitcalc::EConvertError("<b>abc</b>"));
+    poll.stop();
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("limitcalc"));
+    QCOMPARE(text, QStringLiteral("'<b>abc</b>' is not a valid floating point value."));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(format, Qt::PlainText);
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QCOMPARE(QApplication::focusWidget(), m_second);
+}
+
+void ErrorBoxTest::applicationNetCatchesWhatEscapes() {
+    testing_controls::BoxRecorder boxes;
+    FailingObject failing;
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&failing, &event));
+    QCOMPARE(boxes.Texts(), QStringList{"Floating point overflow."});
+}
+
+void ErrorBoxTest::applicationTitleFromPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed") << "/usr/bin/limitcalc" << "limitcalc";
+    QTest::newRow("no folder") << "limitcalc" << "limitcalc";
+    QTest::newRow("cut at the first full stop") << "/opt/LimitCalc.Setup.exe" << "Limitcalc";
+    QTest::newRow("first character unchanged, the rest lower case") << "./LIMITCALC" << "Limitcalc";
+    QTest::newRow("lower-case first character stays") << "/x/lIMIT" << "limit";
+    QTest::newRow("full stops in folders do not count") << "/home/a.b/build.dir/limitcalc" << "limitcalc";
+    QTest::newRow("digits and blanks kept") << "/x/My Calc2.bin" << "My calc2";
+    QTest::newRow("non-ASCII letters") << QStringLiteral("/x/\u00C9LAN\u00C7A") << QStringLiteral("\u00C9lan\u00E7a");
+    QTest::newRow("name that begins with a full stop") << "/x/.limitcalc" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void ErrorBoxTest::applicationTitleFromPath() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(limitcalc::ui::ApplicationTitleFromPath(path), title);
+}
+
+int main(int argc, char** argv) {
+    limitcalc::ui::Application app(argc, argv);
+    QCoreApplication::setApplicationName(limitcalc::ui::ApplicationTitleFromPath(QStringLiteral("/usr/bin/limitcalc")));
+    ErrorBoxTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "ErrorBoxTest.moc"
