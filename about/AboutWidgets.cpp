@@ -12,8 +12,7 @@ namespace limitcalc::about {
 
 QString PreferredFamily(const QStringList& families) {
     for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family))
-            return family;
+        if (QFontDatabase::hasFamily(family)) return family;
     }
     return families.isEmpty() ? QString() : families.back();
 }
@@ -82,8 +81,7 @@ void HatchBand::paintEvent(QPaintEvent*) {
 BevelPanel::BevelPanel(QWidget* parent) : QWidget(parent) {}
 
 void BevelPanel::SetColor(const QColor& fill) {
-    if (fill == m_fill)
-        return;
+    if (fill == m_fill) return;
     m_fill = fill;
     update();
 }
@@ -110,14 +108,12 @@ TransparentImage::TransparentImage(QWidget* parent) : QWidget(parent) {}
 void TransparentImage::SetPicture(const QImage& picture) {
     m_picture = picture;
     m_masked = QPixmap::fromImage(picture);
-    if (!m_masked.isNull())
-        m_masked.setMask(TransparentMask(picture));
+    if (!m_masked.isNull()) m_masked.setMask(TransparentMask(picture));
     update();
 }
 
 void TransparentImage::paintEvent(QPaintEvent*) {
-    if (m_masked.isNull())
-        return;
+    if (m_masked.isNull()) return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_masked);
 }

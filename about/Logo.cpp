@@ -44,10 +44,10 @@ void Fill(QPainter& painter, int left, int top, int right, int bottom) {
 }
 
 void DrawFrame(QPainter& painter) {
-    Fill(painter, 2, 2, 153, 3);    // top
-    Fill(painter, 2, 95, 153, 96);  // bottom
-    Fill(painter, 2, 2, 3, 96);     // left
-    Fill(painter, 152, 2, 153, 96); // right
+    Fill(painter, 2, 2, 153, 3);     // top
+    Fill(painter, 2, 95, 153, 96);   // bottom
+    Fill(painter, 2, 2, 3, 96);      // left
+    Fill(painter, 152, 2, 153, 96);  // right
 }
 
 void DrawTransferCurve(QPainter& painter) {
@@ -99,8 +99,7 @@ QImage DrawLogo() {
 }
 
 QBitmap TransparentMask(const QImage& picture) {
-    if (picture.isNull())
-        return {};
+    if (picture.isNull()) return {};
     // One bit a pixel: 1 (drawn) for every pixel that differs from the key,
     // 0 (left undrawn) for the key colour itself.
     const QRgb key = picture.pixel(0, picture.height() - 1);
@@ -109,8 +108,7 @@ QBitmap TransparentMask(const QImage& picture) {
     bits.fill(0);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixel(x, y) != key)
-                bits.setPixel(x, y, 1);
+            if (picture.pixel(x, y) != key) bits.setPixel(x, y, 1);
     return QBitmap::fromImage(bits);
 }
 

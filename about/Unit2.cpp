@@ -71,22 +71,30 @@ std::array<LabelRow, 16> LabelRows() {
         {&TForm2::Label1, "Label1", 16, 5, Look::Title, QStringLiteral("Calculadora de ")},
         {&TForm2::Label2, "Label2", 67, 64, Look::Title, QStringLiteral("Limiter ")},
         {&TForm2::Label3, "Label3", 17, 132, Look::Text, QStringLiteral("Desenvolvido por: ")},
-        {&TForm2::Label4, "Label4", 39, 153, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Software")},
-        {&TForm2::Label5, "Label5", 39, 172, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Equações ")},
-        {&TForm2::Label6, "Label6", 39, 191, Look::BlueText, QStringLiteral("==>Equipe limitcalc: Supervisão")},
+        {&TForm2::Label4, "Label4", 39, 153, Look::BlueText,
+         QStringLiteral("==>Equipe limitcalc: Software")},
+        {&TForm2::Label5, "Label5", 39, 172, Look::BlueText,
+         QStringLiteral("==>Equipe limitcalc: Equações ")},
+        {&TForm2::Label6, "Label6", 39, 191, Look::BlueText,
+         QStringLiteral("==>Equipe limitcalc: Supervisão")},
         {&TForm2::Label8, "Label8", 17, 219, Look::Text, QStringLiteral("Apoio: ")},
         {&TForm2::Label9, "Label9", 39, 240, Look::BlueText,
          QStringLiteral("==>Projeto limitcalc - www.example.org")},
-        {&TForm2::Label14, "Label14", 328, 241, Look::BlueText, QStringLiteral("contato@example.org")},
+        {&TForm2::Label14, "Label14", 328, 241, Look::BlueText,
+         QStringLiteral("contato@example.org")},
         {&TForm2::Label10, "Label10", 39, 260, Look::BlueText,
          QStringLiteral("==>Oficina limitcalc - oficina.example.org")},
         {&TForm2::Label15, "Label15", 13, 289, Look::Text, QStringLiteral("Créditos:")},
-        {&TForm2::Label16, "Label16", 39, 311, Look::BlueText, QStringLiteral("==>Equipe limitcalc - ") + article},
-        {&TForm2::Label11, "Label11", 17, 337, Look::Text, QStringLiteral("Este software foi desenvolvido para")},
+        {&TForm2::Label16, "Label16", 39, 311, Look::BlueText,
+         QStringLiteral("==>Equipe limitcalc - ") + article},
+        {&TForm2::Label11, "Label11", 17, 337, Look::Text,
+         QStringLiteral("Este software foi desenvolvido para")},
         {&TForm2::Label13, "Label13", 273, 337, Look::Text,
          QStringLiteral("especificar os parâmetros de peaklimiter na")},
-        {&TForm2::Label12, "Label12", 17, 353, Look::Text, QStringLiteral("proteção de alto falantes e drivers. ")},
-        {&TForm2::Label7, "Label7", 17, 382, Look::Text, QStringLiteral("Leia o artigo - ") + article},
+        {&TForm2::Label12, "Label12", 17, 353, Look::Text,
+         QStringLiteral("proteção de alto falantes e drivers. ")},
+        {&TForm2::Label7, "Label7", 17, 382, Look::Text,
+         QStringLiteral("Leia o artigo - ") + article},
     }};
 }
 
@@ -96,8 +104,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("SOBRE..."));
     // An ordinary resizable frame with system menu, minimise and maximise.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
     setSizeGripEnabled(false);
 
@@ -183,8 +191,7 @@ void TForm2::CreateLabels() {
             blue.setColor(QPalette::WindowText, kBlue);
             label->setPalette(blue);
         }
-        if (isTitle && !titleFaceInstalled)
-            label->SetDropShadow(kTitleShadow);
+        if (isTitle && !titleFaceInstalled) label->SetDropShadow(kTitleShadow);
         label->move(row.left, row.top);
         label->SetCaption(row.caption);
         this->*row.member = label;
@@ -201,9 +208,7 @@ int TForm2::ShowModal() {
     return exec();
 }
 
-void TForm2::BitBtn1Click() {
-    close();
-}
+void TForm2::BitBtn1Click() { close(); }
 
 void TForm2::Timer1Timer() {
     RedCounter += 10;
@@ -235,13 +240,11 @@ void TForm2::showEvent(QShowEvent* event) {
 void TForm2::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     // A window manager may report its frame only after the window is mapped.
-    if (isVisible())
-        FitOuterSize();
+    if (isVisible()) FitOuterSize();
 }
 
 void TForm2::FitOuterSize() {
-    if (m_outerSizeFitted)
-        return;
+    if (m_outerSizeFitted) return;
     const int frameWidth = frameGeometry().width() - geometry().width();
     const int frameHeight = frameGeometry().height() - geometry().height();
     if (frameWidth <= 0 && frameHeight <= 0)

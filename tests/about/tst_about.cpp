@@ -79,9 +79,7 @@ struct DummyMainWindow {
     }
 };
 
-QColor Rgb(int r, int g, int b) {
-    return QColor(r, g, b);
-}
+QColor Rgb(int r, int g, int b) { return QColor(r, g, b); }
 
 // The colour of tick n counted from zero counters.
 QColor TickColor(int n) {
@@ -100,14 +98,14 @@ QString RowPattern(const QImage& image, int y, int from, int to) {
     QString pattern;
     for (int x = from; x <= to; ++x) {
         const QColor c = image.pixelColor(x, y);
-        pattern += c == kBlack ? QLatin1Char('#') : c == kBlue ? QLatin1Char('.') : QLatin1Char('?');
+        pattern += c == kBlack  ? QLatin1Char('#')
+                   : c == kBlue ? QLatin1Char('.')
+                                : QLatin1Char('?');
     }
     return pattern;
 }
 
-QString Repeat(char c, int n) {
-    return QString(n, QLatin1Char(c));
-}
+QString Repeat(char c, int n) { return QString(n, QLatin1Char(c)); }
 
 }  // namespace
 
@@ -129,8 +127,7 @@ private:
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, this, [this, form] {
             m_watchdogFired = true;
-            if (form)
-                form->done(-1);
+            if (form) form->done(-1);
         });
         watchdog.start(20000);
         return m_form->ShowModal();
@@ -147,9 +144,7 @@ private slots:
         ResetCounters();
         m_form = std::make_unique<TForm2>();
     }
-    void cleanup() {
-        m_form.reset();
-    }
+    void cleanup() { m_form.reset(); }
 
     // ---- The logo bitmap -------------------------------------------------------
 
@@ -161,8 +156,7 @@ private slots:
         QCOMPARE(logo.pixelColor(0, 99), kBlue);
         QSet<QRgb> colours;
         for (int y = 0; y < logo.height(); ++y)
-            for (int x = 0; x < logo.width(); ++x)
-                colours.insert(logo.pixel(x, y));
+            for (int x = 0; x < logo.width(); ++x) colours.insert(logo.pixel(x, y));
         QCOMPARE(colours, (QSet<QRgb>{kBlue.rgb(), kBlack.rgb()}));
     }
 
@@ -216,9 +210,10 @@ private slots:
         QTest::addColumn<QString>("pattern");  // x 89..147
         // First dash ends at 89, then 4-px gaps and dashes of 14, 11, 7, 4, 1 px,
         // the last at x 146; the same columns on all three lines and all rows.
-        const QString dashes = QStringLiteral("#") + Repeat('.', 4) + Repeat('#', 14) + Repeat('.', 4) +
-                               Repeat('#', 11) + Repeat('.', 4) + Repeat('#', 7) + Repeat('.', 4) +
-                               Repeat('#', 4) + Repeat('.', 4) + QStringLiteral("#.");
+        const QString dashes = QStringLiteral("#") + Repeat('.', 4) + Repeat('#', 14) +
+                               Repeat('.', 4) + Repeat('#', 11) + Repeat('.', 4) + Repeat('#', 7) +
+                               Repeat('.', 4) + Repeat('#', 4) + Repeat('.', 4) +
+                               QStringLiteral("#.");
         const QString blank = Repeat('.', 59);
         for (const int top : {32, 45, 58}) {
             QTest::addRow("above line %d", top) << top - 1 << blank;
@@ -235,8 +230,7 @@ private slots:
 
     void dashesStartRightOfRisingLine_data() {
         QTest::addColumn<int>("y");
-        for (const int y : {32, 35, 45, 48, 58, 61})
-            QTest::addRow("row %d", y) << y;
+        for (const int y : {32, 35, 45, 48, 58, 61}) QTest::addRow("row %d", y) << y;
     }
     void dashesStartRightOfRisingLine() {
         // Along the row: the rising line, a blank gap of a few pixels, then
@@ -256,8 +250,7 @@ private slots:
         QRect bounds;
         for (int y = 64; y <= 94; ++y)
             for (int x = 90; x <= 151; ++x)
-                if (logo.pixelColor(x, y) == kBlack)
-                    bounds |= QRect(x, y, 1, 1);
+                if (logo.pixelColor(x, y) == kBlack) bounds |= QRect(x, y, 1, 1);
         QCOMPARE(bounds, QRect(QPoint(99, 74), QPoint(142, 85)));
     }
 
@@ -321,8 +314,7 @@ private slots:
         QFETCH(int, ticks);
         QFETCH(QColor, expected);
         TForm2& form = QuietForm();
-        for (int i = 0; i < ticks; ++i)
-            form.Timer1Timer();
+        for (int i = 0; i < ticks; ++i) form.Timer1Timer();
         QCOMPARE(form.Panel1->Color(), expected);
         QCOMPARE(TForm2::CounterColor(), expected);
         QCOMPARE(RedCounter, std::uint32_t(10 * ticks));
@@ -371,8 +363,7 @@ private slots:
     void panelShowsThroughLogo() {
         QFETCH(int, ticks);
         TForm2& form = QuietForm();
-        for (int i = 0; i < ticks; ++i)
-            form.Timer1Timer();
+        for (int i = 0; i < ticks; ++i) form.Timer1Timer();
         const QColor fill = ticks == 0 ? kBlue : TickColor(ticks);
         const QImage panel = form.Panel1->grab().toImage();
         QCOMPARE(panel.size(), QSize(169, 113));
@@ -391,7 +382,8 @@ private slots:
         QCOMPARE(panel.pixelColor(6 + 120, 6 + 21), kBlack);
         // Lowered bevels: shadow at top and left, highlight at bottom and right.
         const QColor shadow = QColor::fromRgb(form.Panel1->palette().color(QPalette::Dark).rgb());
-        const QColor highlight = QColor::fromRgb(form.Panel1->palette().color(QPalette::Light).rgb());
+        const QColor highlight =
+            QColor::fromRgb(form.Panel1->palette().color(QPalette::Light).rgb());
         QCOMPARE(panel.pixelColor(0, 50), shadow);
         QCOMPARE(panel.pixelColor(1, 50), shadow);
         QCOMPARE(panel.pixelColor(80, 0), shadow);
@@ -544,11 +536,9 @@ private slots:
         };
         // Ticks while hidden before the first opening, then between openings:
         // nothing is reset by showing or hiding.
-        for (int i = 0; i < 5; ++i)
-            form.Timer1Timer();
+        for (int i = 0; i < 5; ++i) form.Timer1Timer();
         QCOMPARE(colourInside(), TickColor(5));
-        for (int i = 0; i < 2; ++i)
-            form.Timer1Timer();
+        for (int i = 0; i < 2; ++i) form.Timer1Timer();
         QCOMPARE(colourInside(), TickColor(7));
         QVERIFY(!m_watchdogFired);
         QVERIFY(instance);
@@ -582,8 +572,7 @@ private slots:
         QCOMPARE(form.Image1->parentWidget(), form.Panel1);
         // The labels and the panel never take the focus.
         for (QWidget* child : form.findChildren<QWidget*>())
-            if (child != form.BitBtn1)
-                QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+            if (child != form.BitBtn1) QCOMPARE(child->focusPolicy(), Qt::NoFocus);
         form.close();
     }
 
@@ -593,8 +582,10 @@ private slots:
         QTest::addColumn<QString>("caption");  // empty: checked by texts()
         QTest::addColumn<bool>("title");
         QTest::addColumn<bool>("blue");
-        auto row = [](const char* name, int left, int top, const QString& caption, bool title, bool blue) {
-            QTest::newRow(name) << QString::fromLatin1(name) << QPoint(left, top) << caption << title << blue;
+        auto row = [](const char* name, int left, int top, const QString& caption, bool title,
+                      bool blue) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QPoint(left, top) << caption
+                                << title << blue;
         };
         row("Label1", 16, 5, {}, true, false);
         row("Label2", 67, 64, {}, true, false);
@@ -608,9 +599,12 @@ private slots:
         row("Label10", 39, 260, {}, false, true);
         row("Label15", 13, 289, QStringLiteral("Créditos:"), false, false);
         row("Label16", 39, 311, {}, false, true);
-        row("Label11", 17, 337, QStringLiteral("Este software foi desenvolvido para"), false, false);
-        row("Label13", 273, 337, QStringLiteral("especificar os parâmetros de peaklimiter na"), false, false);
-        row("Label12", 17, 353, QStringLiteral("proteção de alto falantes e drivers. "), false, false);
+        row("Label11", 17, 337, QStringLiteral("Este software foi desenvolvido para"), false,
+            false);
+        row("Label13", 273, 337, QStringLiteral("especificar os parâmetros de peaklimiter na"),
+            false, false);
+        row("Label12", 17, 353, QStringLiteral("proteção de alto falantes e drivers. "), false,
+            false);
         row("Label7", 17, 382, {}, false, false);
     }
     void labels() {
@@ -623,8 +617,7 @@ private slots:
         auto* label = form.findChild<CaptionLabel*>(name);
         QVERIFY(label);
         QCOMPARE(label->pos(), place);
-        if (!caption.isEmpty())
-            QCOMPARE(label->text(), caption);
+        if (!caption.isEmpty()) QCOMPARE(label->text(), caption);
         // Sized to its caption: the caption's advance (plus a drawn shadow),
         // 54 px high for the title, 16 px for the others.
         const QFontMetrics metrics(label->font());
@@ -640,11 +633,13 @@ private slots:
             QCOMPARE(label->DropShadow() > 0, family != QStringLiteral("Imprint MT Shadow"));
         } else {
             QCOMPARE(label->DropShadow(), 0);
-            QVERIFY2(family == QStringLiteral("MS Sans Serif") || family == QStringLiteral("Liberation Sans"),
+            QVERIFY2(family == QStringLiteral("MS Sans Serif") ||
+                         family == QStringLiteral("Liberation Sans"),
                      qPrintable(family));
         }
         const QColor text = label->palette().color(QPalette::WindowText);
-        QCOMPARE(text.rgb(), blue ? kBlue.rgb() : QApplication::palette().color(QPalette::WindowText).rgb());
+        QCOMPARE(text.rgb(),
+                 blue ? kBlue.rgb() : QApplication::palette().color(QPalette::WindowText).rgb());
     }
 
     void labelsFitTheLayout() {
@@ -676,7 +671,8 @@ private slots:
         const QList<CaptionLabel*> credits = {form.Label4, form.Label5, form.Label6};
         for (int i = 0; i < 3; ++i) {
             const QString text = credits[i]->text();
-            QVERIFY2(text.startsWith(QStringLiteral("==>")) && text.endsWith(QStringLiteral(": ") + roles[i]) &&
+            QVERIFY2(text.startsWith(QStringLiteral("==>")) &&
+                         text.endsWith(QStringLiteral(": ") + roles[i]) &&
                          text.size() > 3 + 2 + roles[i].size(),
                      qPrintable(text));
         }
@@ -723,7 +719,8 @@ private slots:
                 else if (c == kMoneyGreen)
                     ++green;
                 else
-                    QFAIL(qPrintable(QStringLiteral("colour %1 at %2,%3").arg(c.name()).arg(x).arg(y)));
+                    QFAIL(qPrintable(
+                        QStringLiteral("colour %1 at %2,%3").arg(c.name()).arg(x).arg(y)));
             }
         QVERIFY(blue > 0);
         QVERIFY(green > blue);  // thin lines, the dialog's fill between them
@@ -731,8 +728,7 @@ private slots:
         // lines like the inside does, instead of a solid blue border.
         auto showsFill = [&](int x0, int y0, int dx, int dy, int n) {
             for (int i = 0; i < n; ++i)
-                if (band.pixelColor(x0 + i * dx, y0 + i * dy) == kMoneyGreen)
-                    return true;
+                if (band.pixelColor(x0 + i * dx, y0 + i * dy) == kMoneyGreen) return true;
             return false;
         };
         QVERIFY(showsFill(0, 0, 1, 0, band.width()));
@@ -747,13 +743,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QList<QRect> before;
         const QList<QWidget*> children = form.findChildren<QWidget*>();
-        for (QWidget* child : children)
-            before << child->geometry();
+        for (QWidget* child : children) before << child->geometry();
         for (const QSize size : {QSize(300, 200), QSize(1000, 800), QSize(656, 458)}) {
             form.resize(size);
             QTest::qWait(10);
-            for (int i = 0; i < children.size(); ++i)
-                QCOMPARE(children[i]->geometry(), before[i]);
+            for (int i = 0; i < children.size(); ++i) QCOMPARE(children[i]->geometry(), before[i]);
         }
         form.close();
     }
