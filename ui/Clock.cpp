@@ -120,7 +120,8 @@ QString NormalisedLongTimeFormat(const QString& longTimeFormat, const QString& s
     separator.replace(u'\'', QStringLiteral("''"));
 
     QString hourField(leadingZero ? 2 : 1, twelveHour ? u'h' : u'H');
-    QString result = hourField + separator + QStringLiteral("mm") + separator + QStringLiteral("ss");
+    QString result =
+        hourField + separator + QStringLiteral("mm") + separator + QStringLiteral("ss");
     if (twelveHour) {
         // "Ap" gives the locale's own designator text, without a change of case.
         result = designatorFirst ? QStringLiteral("Ap ") + result : result + QStringLiteral(" Ap");

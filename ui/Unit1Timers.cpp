@@ -43,7 +43,8 @@ const TimerRow kTimerRows[] = {
 // The core works with a one-byte separator; anything else falls back to '.'.
 char SeparatorOf(const QLocale& locale) {
     const QString point = locale.decimalPoint();
-    if (point.size() == 1 && point[0].unicode() < 0x80) return static_cast<char>(point[0].unicode());
+    if (point.size() == 1 && point[0].unicode() < 0x80)
+        return static_cast<char>(point[0].unicode());
     return '.';
 }
 
@@ -111,8 +112,10 @@ void TpnlVisorPri::Timer2Timer() {
 void TpnlVisorPri::Timer8Timer() {
     const limitcalc::ui::ClockFormats formats{m_longTimeFormat, m_shortDateFormat};
     const QLocale regional = locale();
-    StatusBar1->SetPanelText(0, limitcalc::ui::FormatClockTime(QTime::currentTime(), formats, regional));
-    StatusBar1->SetPanelText(1, limitcalc::ui::FormatClockDate(QDate::currentDate(), formats, regional));
+    StatusBar1->SetPanelText(
+        0, limitcalc::ui::FormatClockTime(QTime::currentTime(), formats, regional));
+    StatusBar1->SetPanelText(
+        1, limitcalc::ui::FormatClockDate(QDate::currentDate(), formats, regional));
     StatusBar1->SetPanelText(2, limitcalc::ui::kCreditText);
 }
 

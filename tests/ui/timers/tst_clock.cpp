@@ -26,6 +26,7 @@ void ClockTest::timeOfDay_data() {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     // 24-hour locales with a leading zero on the hour.
     QTest::newRow("pt_BR midnight") << "pt_BR" << QTime(0, 5, 9) << "00:05:09";
     QTest::newRow("pt_BR morning") << "pt_BR" << QTime(9, 5, 9) << "09:05:09";
@@ -52,6 +53,7 @@ void ClockTest::timeOfDay_data() {
     QTest::newRow("ja_JP letters between fields") << "ja_JP" << QTime(9, 5, 9) << "9:05:09";
     QTest::newRow("fr_CA letters in both patterns") << "fr_CA" << QTime(9, 5, 9) << "09:05:09";
     QTest::newRow("zh_CN zone first") << "zh_CN" << QTime(21, 5, 9) << "21:05:09";
+    // clang-format on
 }
 
 void ClockTest::timeOfDay() {
@@ -67,6 +69,7 @@ void ClockTest::normalisedPattern_data() {
     QTest::addColumn<QString>("shortFormat");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("zone after") << "h:mm:ss AP t" << "h:mm AP" << "h:mm:ss Ap";
     QTest::newRow("zone first") << "t HH:mm:ss" << "HH:mm" << "HH:mm:ss";
     QTest::newRow("milliseconds dropped") << "HH:mm:ss.zzz" << "HH:mm" << "HH:mm:ss";
@@ -77,6 +80,7 @@ void ClockTest::normalisedPattern_data() {
     QTest::newRow("quoted separator") << "HH'.'mm'.'ss" << "HH'.'mm" << "HH.mm.ss";
     QTest::newRow("quote as separator") << "H''mm''ss" << "H''mm" << "H''mm''ss";
     QTest::newRow("no hour at all") << "t" << "" << "HH:mm:ss";
+    // clang-format on
 }
 
 void ClockTest::normalisedPattern() {
@@ -91,11 +95,13 @@ void ClockTest::shortDate_data() {
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QString>("expected");
 
+    // clang-format off
     QTest::newRow("pt_BR") << "pt_BR" << QDate(2026, 1, 2) << "02/01/2026";
     QTest::newRow("de_DE") << "de_DE" << QDate(2026, 1, 2) << "02.01.26";
     QTest::newRow("en_US") << "en_US" << QDate(2026, 1, 2) << "1/2/26";
     QTest::newRow("en_US two-digit month and day") << "en_US" << QDate(2026, 12, 31) << "12/31/26";
     QTest::newRow("ko_KR year first") << "ko_KR" << QDate(2026, 1, 2) << "26. 1. 2.";
+    // clang-format on
 }
 
 void ClockTest::shortDate() {

@@ -157,7 +157,9 @@ void RevealTest::timersAtCreation() {
     QCOMPARE(timer->Armed(), enabled);
     // Nothing of the reveal or the clock has happened yet.
     QCOMPARE(visibleAreas(), QStringList());
-    for (int panel = 0; panel < 3; ++panel) QCOMPARE(m_window->StatusBar1->PanelText(panel), QString());
+    for (int panel = 0; panel < 3; ++panel) {
+        QCOMPARE(m_window->StatusBar1->PanelText(panel), QString());
+    }
 }
 
 void RevealTest::revealOrder() {
@@ -224,12 +226,14 @@ void RevealTest::failedRefreshRepeats_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("label5AfterFailure");
 
+    // clang-format off
     // The impedance refresh fails before it writes anything.
     QTest::newRow("no units in parallel")
         << "Edit2" << "0" << "4" << "Floating point division by zero." << "";
     // The total-power refresh fails after the impedance labels were written; they stay.
     QTest::newRow("unit power not a number")
         << "Edit3" << "x" << "600" << "'x' is not a valid floating point value." << "2 ohms";
+    // clang-format on
 }
 
 void RevealTest::failedRefreshRepeats() {
@@ -297,7 +301,8 @@ void RevealTest::transducerIndexHoldsChain() {
 }
 
 void RevealTest::outOfTimersEndsChain_data() {
-    QTest::addColumn<int>("failingStep");  // index in the chain of the step that cannot arm the next
+    // The index in the chain of the step that cannot arm the next timer.
+    QTest::addColumn<int>("failingStep");
     QTest::addColumn<QStringList>("visible");
 
     QTest::newRow("Timer1 cannot arm Timer3") << 0 << QStringList();
@@ -365,10 +370,12 @@ void RevealTest::localeChangeRereadsSettings_data() {
     QTest::addColumn<QString>("timePattern");
     QTest::addColumn<QString>("datePattern");
 
+    // clang-format off
     QTest::newRow("pt_BR") << "pt_BR" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d/\d\d/\d{4}$)";
     QTest::newRow("de_DE") << "de_DE" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d\.\d\d\.\d\d$)";
     QTest::newRow("en_US") << "en_US" << '.' << R"(^(1[0-2]|[1-9]):\d\d:\d\d (AM|PM)$)"
                            << R"(^\d{1,2}/\d{1,2}/\d\d$)";
+    // clang-format on
 }
 
 void RevealTest::localeChangeRereadsSettings() {
@@ -421,9 +428,9 @@ void RevealTest::realTimeReveal() {
     m_window->GroupBox3->setObjectName("GroupBox3");
     m_window->GroupBox2->setObjectName("GroupBox2");
     m_window->pnlmMolduraVisor->setObjectName("pnlmMolduraVisor");
-    ShowRecorder recorder({m_window->GroupBox1, m_window->GroupBox3, m_window->GroupBox2,
-                           m_window->pnlmMolduraVisor},
-                          [this] { return int(armedChainTimers().size()); });
+    ShowRecorder recorder(
+        {m_window->GroupBox1, m_window->GroupBox3, m_window->GroupBox2, m_window->pnlmMolduraVisor},
+        [this] { return int(armedChainTimers().size()); });
     m_window->show();
 
     QVERIFY(QTest::qWaitFor(
