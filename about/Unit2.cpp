@@ -118,10 +118,11 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     base.setPixelSize(kDialogPixels);
     setFont(base);
 
-    // Until a window manager reports the frame, the client area takes the
-    // whole outer size; FitOuterSize() shrinks it by the frame once known.
-    move(kLeft, kTop);
-    resize(kOuterWidth, kOuterHeight);
+    // The position is the frame's top-left corner. Until a window manager
+    // reports its frame, the classic one is assumed; FitOuterSize() corrects
+    // the client size once the real frame is known.
+    move(kFramePosition);
+    resize(ClientSizeFor(kClassicFrame));
 
     CreateLabels();
 
@@ -243,12 +244,15 @@ void TForm2::moveEvent(QMoveEvent* event) {
     if (isVisible()) FitOuterSize();
 }
 
+QSize TForm2::ClientSizeFor(const QMargins& frame) { return kOuterSize.shrunkBy(frame); }
+
 void TForm2::FitOuterSize() {
-    if (m_outerSizeFitted) return;
-    const int frameWidth = frameGeometry().width() - geometry().width();
-    const int frameHeight = frameGeometry().height() - geometry().height();
-    if (frameWidth <= 0 && frameHeight <= 0)
-        return;  // no frame known (yet): the client area keeps the outer size
-    m_outerSizeFitted = true;
-    resize(kOuterWidth - frameWidth, kOuterHeight - frameHeight);
+    if (m_frameKnown) return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (margins.isNull()) return;  // no frame reported (yet)
+    m_frameKnown = true;
+    resize(ClientSizeFor(margins));
 }

@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QMargins>
+#include <QPoint>
+#include <QSize>
 
 #include <cstdint>
 
@@ -54,10 +57,20 @@ public:
     static QColor CounterColor();
 
     // The outer size and screen position of the dialog's window frame.
-    static constexpr int kOuterWidth = 656;
-    static constexpr int kOuterHeight = 458;
-    static constexpr int kLeft = 244;
-    static constexpr int kTop = 146;
+    static constexpr QSize kOuterSize{656, 458};
+    static constexpr QPoint kFramePosition{244, 146};
+
+    // The frame assumed while the desktop has told of none (no window
+    // manager, the offscreen platform): 4-px borders left, right and below,
+    // and a 19-px caption bar above that takes in the top border. The main
+    // window assumes the same.
+    static constexpr QMargins kClassicFrame{4, 19, 4, 4};
+
+    // The client size for a frame of the given thickness, so that the outer
+    // size is kOuterSize.
+    //   ClientSizeFor(kClassicFrame) == QSize(648, 435)
+    //   ClientSizeFor(QMargins()) == QSize(656, 458)
+    static QSize ClientSizeFor(const QMargins& frame);
 
     // ---- Controls, by their names in the dialog ----
     limitcalc::about::CaptionLabel* Label1 = nullptr;  // title, first line
@@ -90,7 +103,7 @@ protected:
 private:
     void CreateLabels();
     void FitOuterSize();
-    bool m_outerSizeFitted = false;
+    bool m_frameKnown = false;
 };
 
 // The single instance, created at program start.

@@ -557,9 +557,14 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // The offscreen platform has no frame: the client area takes the
-        // whole outer size at the given screen position.
-        QCOMPARE(form.frameGeometry(), QRect(244, 146, 656, 458));
+        // The frame's top-left corner at the given screen position; the frame
+        // measures the outer size once the platform reports it (offscreen
+        // reports a thin one), else the classic frame is assumed.
+        QCOMPARE(form.frameGeometry().topLeft(), QPoint(244, 146));
+        if (form.frameGeometry() != form.geometry())
+            QCOMPARE(form.frameGeometry().size(), QSize(656, 458));
+        else
+            QCOMPARE(form.size(), QSize(648, 435));
         QCOMPARE(form.focusWidget(), form.BitBtn1);
         QVERIFY(form.BitBtn1->isDefault());
         QCOMPARE(form.BitBtn1->geometry(), QRect(547, 378, 92, 33));
@@ -574,6 +579,19 @@ private slots:
         for (QWidget* child : form.findChildren<QWidget*>())
             if (child != form.BitBtn1) QCOMPARE(child->focusPolicy(), Qt::NoFocus);
         form.close();
+    }
+
+    void clientSizeFor_data() {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("classic") << TForm2::kClassicFrame << QSize(648, 435);
+        QTest::newRow("thin frame, tall caption") << QMargins(1, 30, 1, 1) << QSize(654, 427);
+        QTest::newRow("no frame") << QMargins() << QSize(656, 458);
+    }
+    void clientSizeFor() {
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, client);
+        QCOMPARE(TForm2::ClientSizeFor(frame), client);
     }
 
     void labels_data() {
@@ -654,8 +672,13 @@ private slots:
         QVERIFY(right(form.Label1) <= form.Panel1->x());
         QVERIFY(right(form.Label2) <= form.Panel1->x());
         QVERIFY(form.Label2->y() + form.Label2->height() <= form.Shape1->y());
+        // Everything fits into the client area inside a classic frame.
+        const QSize inside = TForm2::ClientSizeFor(TForm2::kClassicFrame);
+        QVERIFY(right(form.BitBtn1) <= inside.width());
+        QVERIFY(form.BitBtn1->y() + form.BitBtn1->height() <= inside.height());
+        QVERIFY(right(form.Panel1) <= inside.width());
         for (CaptionLabel* label : form.findChildren<CaptionLabel*>())
-            QVERIFY2(right(label) <= TForm2::kOuterWidth, qPrintable(label->objectName()));
+            QVERIFY2(right(label) <= inside.width(), qPrintable(label->objectName()));
     }
 
     void texts() {
@@ -744,7 +767,7 @@ private slots:
         QList<QRect> before;
         const QList<QWidget*> children = form.findChildren<QWidget*>();
         for (QWidget* child : children) before << child->geometry();
-        for (const QSize size : {QSize(300, 200), QSize(1000, 800), QSize(656, 458)}) {
+        for (const QSize size : {QSize(300, 200), QSize(1000, 800), QSize(648, 435)}) {
             form.resize(size);
             QTest::qWait(10);
             for (int i = 0; i < children.size(); ++i) QCOMPARE(children[i]->geometry(), before[i]);
