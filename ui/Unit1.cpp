@@ -147,7 +147,7 @@ QWidget* Create(TpnlVisorPri& window, QWidget* parent) {
     return window.*member;
 }
 
-constexpr int kSizedToText = -1;  // a label's width follows its text
+constexpr int kSizedToText = -1;  // no design width: the label starts empty
 constexpr int kNoTab = -1;        // not in the keyboard order
 
 struct ControlRow {
@@ -503,8 +503,10 @@ void TpnlVisorPri::BuildControls() {
         if (!TakesFocus(widget)) {
             widget->setFocusPolicy(Qt::NoFocus);
         }
-        // After the text: a label sized to its text keeps the width it took.
-        const int width = row.width == kSizedToText ? widget->width() : row.width;
+        // After the text: a label keeps the width its text gave it (the
+        // table's widths are those of the start texts in Arial; the stand-in
+        // font may differ by a few pixels, and a label must not cut its text).
+        const int width = qobject_cast<Label*>(widget) != nullptr ? widget->width() : row.width;
         widget->setGeometry(row.left, row.top, width, row.height);
         if (!row.visible) {
             widget->hide();
@@ -690,7 +692,12 @@ void TpnlVisorPri::ShowCentred() {
         if (screen != nullptr) {
             move(CentredTopLeft(screen->virtualGeometry(), kOuterSize));
         }
-        new FrameFitter(this);
+        // The offscreen and minimal platforms report made-up frames; there
+        // the classic frame stands.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
+            new FrameFitter(this);
+        }
     }
     show();
 }

@@ -15,8 +15,10 @@ namespace limitcalc::ui {
 inline constexpr QSize kOuterSize{738, 558};
 
 // The frame assumed while the desktop has told us of none (no window manager,
-// the offscreen platform): 4-px borders and a 19-px caption bar.
-inline constexpr QMargins kClassicFrame{4, 4 + 19, 4, 4};
+// the offscreen platform): 4-px borders left, right and below, and above the
+// client area the 19-px caption bar, which takes in the top border. That
+// leaves 730 x 535 for the menu bar and the controls.
+inline constexpr QMargins kClassicFrame{4, 19, 4, 4};
 
 // The size of the inside of the frame (menu bar and controls) for a frame of
 // the given thickness, so that the outer size is kOuterSize.

@@ -1,0 +1,855 @@
+// The main window as built: every control's place, font, colour, start text,
+// tooltip, visibility and keyboard order; the two readout looks; display
+// updates applied in order with their nested events; the error box; the layout
+// on resizing; the menu; the first placement; and the program's end.
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "AppIcons.h"
+#include "Controls.h"
+#include "DisplayUpdate.h"
+#include "Failures.h"
+#include "Startup.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "WindowPlacement.h"
+
+using limitcalc::Control;
+using limitcalc::DisplayUpdate;
+using namespace limitcalc::ui;
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kTeal(0, 128, 128);
+const QColor kMoneyGreen(192, 220, 192);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// The window's design is for Arial; Liberation Sans has its metrics.
+bool IsArialOrStandIn(const QString& family) {
+    return family == QLatin1String("Arial") || family == QLatin1String("Liberation Sans");
+}
+
+// The colour a control draws its text in.
+QColor TextColour(QWidget* widget) {
+    if (auto* box = qobject_cast<GroupBox*>(widget)) return box->CaptionColor();
+    if (auto* panel = qobject_cast<Panel*>(widget)) return panel->TextColor();
+    if (qobject_cast<EditField*>(widget) || qobject_cast<DropDown*>(widget)) {
+        return widget->palette().color(QPalette::Text);
+    }
+    if (qobject_cast<PushButton*>(widget)) return widget->palette().color(QPalette::ButtonText);
+    return widget->palette().color(QPalette::WindowText);
+}
+
+QString TextOf(QWidget* widget) {
+    if (auto* box = qobject_cast<GroupBox*>(widget)) return box->Caption();
+    if (auto* label = qobject_cast<Label*>(widget)) return label->Caption();
+    if (auto* panel = qobject_cast<Panel*>(widget)) return panel->Caption();
+    if (auto* box = qobject_cast<DropDown*>(widget)) return box->Text();
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) return field->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    return {};
+}
+
+// The named control that holds the focus (a drop-down box's inner field
+// counts as the box).
+QString FocusedControl() {
+    for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget()) {
+        const QString name = widget->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) return name;
+    }
+    return {};
+}
+
+// Runs `action` once a modal box is up, then closes it; gives up after 5 s.
+void WhenModalBoxOpens(std::function<void(QWidget*)> action) {
+    auto* poll = new QTimer(qApp);
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, started] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            poll->deleteLater();
+            action(box);
+        } else if (started->elapsed() > 5000) {
+            poll->deleteLater();
+        }
+    });
+    poll->start(20);
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowItself();
+    void controls_data();
+    void controls();
+    void startStates();
+    void keyboardOrder_data();
+    void keyboardOrder();
+    void nothingTakesFocusAtStart();
+    void readoutLooks();
+    void applyKinds_data();
+    void applyKinds();
+    void applyOrderWithNestedEvents();
+    void applyFailureEndsTheSeries();
+    void applyToWrongKindFails_data();
+    void applyToWrongKindFails();
+    void readFields();
+    void errorBoxFromHandler_data();
+    void errorBoxFromHandler();
+    void realErrorBoxCloses();
+    void resizeKeepsLayout_data();
+    void resizeKeepsLayout();
+    void menu();
+    void sobreShowsAboutModally();
+    void exitCloses();
+    void centredTopLeft_data();
+    void centredTopLeft();
+    void clientSizeFor_data();
+    void clientSizeFor();
+    void firstShowingCentredLaterKept();
+    void endsOnlyWhenMainWindowCloses();
+    void icons_data();
+    void icons();
+
+private:
+    void ShowAll();
+
+    std::unique_ptr<TpnlVisorPri> m_window;
+};
+
+void TestMainWindow::initTestCase() {
+    // The program's own set-up, as main() does it.
+    SetUpApplication(*qApp, qPrintable(QCoreApplication::applicationFilePath()));
+}
+
+void TestMainWindow::init() {
+    m_window = std::make_unique<TpnlVisorPri>();
+    // The start-up reveal and the clock are not under test here; stopped, they
+    // cannot show areas or error boxes in the middle of a test.
+    for (Timer* timer : {m_window->Timer1, m_window->Timer8}) timer->SetEnabled(false);
+}
+
+void TestMainWindow::cleanup() {
+    SetErrorPresenter({});
+    m_window.reset();
+}
+
+void TestMainWindow::ShowAll() {
+    m_window->ShowCentred();
+    for (QWidget* area : {static_cast<QWidget*>(m_window->GroupBox1),
+                          static_cast<QWidget*>(m_window->GroupBox2),
+                          static_cast<QWidget*>(m_window->GroupBox3),
+                          static_cast<QWidget*>(m_window->pnlmMolduraVisor)}) {
+        area->show();
+    }
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainWindow::windowItself() {
+    TpnlVisorPri& window = *m_window;
+    QCOMPARE(window.objectName(), QStringLiteral("pnlVisorPri"));
+    QCOMPARE(pnlVisorPri, &window);
+    // The title comes from the executable's name: "tst_mainwindow".
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tst_mainwindow"));
+    QCOMPARE(window.windowTitle(), QCoreApplication::applicationName());
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+
+    // Default font "MS Sans Serif" 11 px, which must not fall to the wider DejaVu Sans.
+    const QFontInfo font(window.font());
+    QVERIFY2(font.family() == "MS Sans Serif" || font.family() == "Liberation Sans",
+             qPrintable(font.family()));
+    QCOMPARE(font.pixelSize(), 11);
+    QVERIFY(!font.bold());
+
+    // A plain surface for absolute positions: no layout, no scroll area.
+    QCOMPARE(window.centralWidget()->metaObject()->className(), "QWidget");
+    QVERIFY(window.centralWidget()->layout() == nullptr);
+    QVERIFY(window.findChildren<QScrollArea*>().isEmpty());
+
+    // Without a window manager the classic frame is assumed.
+    window.ShowCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), QSize(730, 535));
+    const QWidget* client = window.centralWidget();
+    QCOMPARE(client->mapTo(&window, QPoint(0, 0)), QPoint(0, window.menuBar()->height()));
+    QCOMPARE(client->width(), 730);
+
+    m_window.reset();
+    QVERIFY(pnlVisorPri == nullptr);
+}
+
+void TestMainWindow::controls_data() {
+    QTest::addColumn<QString>("parent");  // "" for the client area
+    QTest::addColumn<QRect>("geometry");  // width -1: an empty label, one blank wide
+    QTest::addColumn<int>("pixelSize");   // 0: not checked
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QColor>("colour");   // invalid: not checked
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<bool>("visible");
+
+    const QPalette system = QApplication::palette();
+    const QColor highlight = system.color(QPalette::Active, QPalette::Highlight);
+    const QColor menuHighlight = system.color(QPalette::Active, QPalette::Link);
+    const QColor windowText = system.color(QPalette::Active, QPalette::WindowText);
+    const QColor none;
+    const QString c = "";
+
+    auto row = [](const char* name, const QString& parent, QRect geometry, int px, bool bold,
+                  QColor colour, const char* text, const char* tooltip, bool visible) {
+        QTest::newRow(name) << parent << geometry << px << bold << colour << QString::fromUtf8(text)
+                            << QString::fromUtf8(tooltip) << visible;
+    };
+    // clang-format off
+    row("GroupBox1", c, {11, 2, 693, 176}, 13, true, highlight, "DADOS DO ALTO FALANTE", "", false);
+    row("Label20", "GroupBox1", {13, 31, 137, 18}, 15, true, kNavy, "Tipo de Transdutor", "", true);
+    row("ComboBox2", "GroupBox1", {182, 29, 177, 24}, 13, true, menuHighlight, "    ALTO FALANTE", "SELECIONE tipo de transdutor", true);
+    row("Label3", "GroupBox1", {13, 71, 194, 18}, 15, true, kNavy, "Impedância nominal (Ohms)", "", true);
+    row("Edit1", "GroupBox1", {295, 68, 65, 24}, 13, true, highlight, "8", "DIGITE a impedância do alto falante", true);
+    row("Label4", "GroupBox1", {13, 111, 224, 18}, 15, true, kNavy, "Número de falantes em paralelo", "", true);
+    row("Edit2", "GroupBox1", {295, 107, 65, 24}, 13, true, highlight, "4", "DIGITE o numero de falantes em paralelo", true);
+    row("Label2", "GroupBox1", {13, 149, 267, 18}, 15, true, kNavy, "Potência NBR / AES do falante (Watts)", "", true);
+    row("Edit3", "GroupBox1", {295, 145, 65, 24}, 13, true, highlight, "600", "DIGITE a potência de cada falante", true);
+    row("Label1", "GroupBox1", {374, 112, 173, 18}, 15, true, kNavy, "Impedância resultante = ", "", true);
+    row("Label5", "GroupBox1", {567, 112, -1, 18}, 15, true, windowText, "", "", true);
+    row("Label9", "GroupBox1", {373, 150, 204, 18}, 15, true, kNavy, "Potência total dos falantes = ", "", true);
+    row("Label12", "GroupBox1", {586, 150, -1, 16}, 13, true, windowText, "", "", true);
+    row("GroupBox4", "GroupBox1", {374, 24, 305, 81}, 15, true, highlight, "    Compressão Térmica no Alto-falante    ", "", true);
+    row("RadioButton1", "GroupBox4", {12, 32, 249, 17}, 15, true, kNavy, "Compressão térmica máxima", "", true);
+    row("RadioButton2", "GroupBox4", {12, 52, 287, 25}, 15, true, kNavy, "Metade da compressão térmica max. ", "", true);
+    row("GroupBox2", c, {8, 248, 697, 155}, 13, true, menuHighlight, "DADOS DO AMPLIFICADOR", "", false);
+    row("Label7", "GroupBox2", {13, 32, 160, 18}, 15, true, kNavy, "Potência por canal em ", "", true);
+    row("Label18", "GroupBox2", {175, 32, -1, 18}, 15, true, windowText, "", "", true);
+    row("Edit4", "GroupBox2", {228, 29, 61, 24}, 13, true, menuHighlight, "3200", "DIGITE a potência final do amplificador por canal", true);
+    row("Label15", "GroupBox2", {295, 32, 39, 18}, 15, true, kNavy, "Watts", "", true);
+    row("Label17", "GroupBox2", {560, 32, 52, 18}, 15, true, kNavy, "CT ==>", "", false);
+    row("Edit8", "GroupBox2", {617, 29, 57, 24}, 13, true, menuHighlight, "1", "", false);
+    row("GroupBox7", "GroupBox2", {4, 62, 689, 91}, 15, true, menuHighlight, "___________________Sensibilidade (Escolha uma opção ou digite o valor)__________________ ", "", true);
+    row("GroupBox6", "GroupBox7", {6, 16, 340, 73}, 15, true, none, "", "", true);
+    row("Button2", "GroupBox6", {10, 14, 113, 23}, 13, true, menuHighlight, "4dBu / 1,228V", "", true);
+    row("Button3", "GroupBox6", {10, 43, 113, 23}, 13, true, menuHighlight, "0dBu / 775mV", "", true);
+    row("Label11", "GroupBox6", {135, 26, 58, 26}, 23, false, kNavy, "==>> ", "", true);
+    row("Edit7", "GroupBox6", {191, 28, 57, 26}, 15, true, menuHighlight, "4", "DIGITE a sensibilidade do amplificador em dBu", true);
+    row("Label13", "GroupBox6", {254, 29, 32, 19}, 16, true, kNavy, "dBu", "", true);
+    row("GroupBox5", "GroupBox7", {344, 16, 335, 73}, 15, true, none, "", "", true);
+    row("Button4", "GroupBox5", {9, 14, 113, 23}, 13, true, menuHighlight, "20x / 26dB", "", true);
+    row("Button5", "GroupBox5", {9, 43, 113, 23}, 13, true, menuHighlight, "40x / 32dB", "", true);
+    row("Label6", "GroupBox5", {136, 26, 58, 26}, 23, false, kNavy, "==>> ", "", true);
+    row("Edit6", "GroupBox5", {192, 28, 57, 26}, 15, true, menuHighlight, "", "DIGITE a sensibilidade em dB do amplificador", true);
+    row("Label14", "GroupBox5", {261, 29, 22, 19}, 16, true, kNavy, "dB", "", true);
+    row("GroupBox3", c, {10, 179, 695, 70}, 13, true, menuHighlight, "DADOS DO CROSSOVER / GERENCIADOR", "", false);
+    row("Label19", "GroupBox3", {13, 36, 93, 18}, 15, true, kNavy, "Equipamento", "", true);
+    row("ComboBox1", "GroupBox3", {112, 32, 225, 24}, 13, true, menuHighlight, "Quorvent QX 8", "SELECIONE marca do gerenciador empregado", true);
+    row("Label10", "GroupBox3", {349, 26, 207, 18}, 15, true, kNavy, "Frequência de corte superior", "", true);
+    row("Label16", "GroupBox3", {349, 42, 240, 18}, 15, true, kNavy, "aplicada a estes alto falantes (Hz) ", "", true);
+    row("Edit5", "GroupBox3", {601, 32, 60, 24}, 13, true, menuHighlight, "1000", "", true);
+    row("pnlmMolduraVisor", c, {8, 404, 697, 85}, 0, false, none, "", "", false);
+    row("Panel1", "pnlmMolduraVisor", {6, 7, 678, 68}, 0, false, none, "", "", true);
+    row("Button1", "Panel1", {11, 10, 178, 49}, 15, true, kTeal, "CALCULAR", "", true);
+    row("Panel3", "Panel1", {213, 9, 145, 49}, 13, true, kMoneyGreen, "THRESHOLD", "", true);
+    row("Panel4", "Panel1", {369, 9, 145, 49}, 13, true, kMoneyGreen, "ATTACK", "", true);
+    row("Panel5", "Panel1", {524, 9, 145, 49}, 13, true, kMoneyGreen, "RELEASE", "", true);
+    row("StatusBar1", c, {0, 486, 705, 24}, 0, false, none, "", "", true);
+    // clang-format on
+}
+
+void TestMainWindow::controls() {
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QColor, colour);
+    QFETCH(QString, text);
+    QFETCH(QString, tooltip);
+    QFETCH(bool, visible);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    const QList<QWidget*> found = m_window->findChildren<QWidget*>(name);
+    QCOMPARE(found.size(), 1);
+    QWidget* widget = found.first();
+
+    const QWidget* expectedParent = parent.isEmpty() ? m_window->centralWidget()
+                                                     : m_window->findChild<QWidget*>(parent);
+    QCOMPARE(widget->parentWidget(), expectedParent);
+
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    QCOMPARE(widget->height(), geometry.height());
+    if (qobject_cast<Label*>(widget)) {
+        // A label is as wide as its text: the design widths are Arial's, which
+        // the stand-in font matches to a few pixels.
+        const int designWidth = geometry.width() < 0
+                                    ? widget->fontMetrics().horizontalAdvance(QLatin1Char(' '))
+                                    : geometry.width();
+        QVERIFY2(qAbs(widget->width() - designWidth) <= 8,
+                 qPrintable(QString("width %1, designed %2").arg(widget->width()).arg(designWidth)));
+        QCOMPARE(widget->width(), widget->fontMetrics().horizontalAdvance(text.isEmpty() ? " " : text));
+    } else {
+        QCOMPARE(widget->width(), geometry.width());
+    }
+
+    if (pixelSize != 0) {
+        const QFontInfo font(widget->font());
+        QVERIFY2(IsArialOrStandIn(font.family()), qPrintable(font.family()));
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(font.bold(), bold);
+    }
+    if (colour.isValid()) {
+        QCOMPARE(TextColour(widget), colour);
+    }
+    QCOMPARE(TextOf(widget), text);
+    QCOMPARE(widget->toolTip(), tooltip);
+    if (!tooltip.isEmpty()) {
+        QCOMPARE(widget->toolTipDuration(), 2500);
+    }
+    QCOMPARE(!widget->isHidden(), visible);
+
+    // Only input controls take the focus; panels, labels and frames never.
+    const bool input = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                       qobject_cast<QAbstractButton*>(widget);
+    QCOMPARE(widget->focusPolicy() != Qt::NoFocus, input);
+}
+
+void TestMainWindow::startStates() {
+    TpnlVisorPri& w = *m_window;
+    // Both boxes show a text but have no selected row.
+    QCOMPARE(w.ComboBox2->ItemIndex(), -1);
+    QCOMPARE(w.ComboBox2->Rows(), QStringList({"    ALTO FALANTE", "DRIVER / TWEETER"}));
+    QCOMPARE(w.ComboBox1->ItemIndex(), -1);
+    QCOMPARE(w.ComboBox1->Rows(),
+             QStringList({"Quorvent - QX 8", "XTA - DP 4xx", "BEHRINGER - DCX 2496",
+                          "KLARK TEKNIK - DN 9848E", "BSS - OMNIDRIVE/MINIDRIVE"}));
+    QVERIFY(!w.ComboBox1->Rows().contains(w.ComboBox1->Text()));
+    QCOMPARE(w.ComboBox1->maxVisibleItems(), 8);
+
+    QVERIFY(w.RadioButton2->isChecked());
+    QVERIFY(!w.RadioButton1->isChecked());
+    QVERIFY(w.RadioButton1->isEnabled());
+    QVERIFY(w.RadioButton2->isEnabled());
+
+    // No button is the window's default button.
+    for (PushButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5}) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    for (int panel = 0; panel < 3; ++panel) {
+        QCOMPARE(w.StatusBar1->PanelText(panel), QString());
+    }
+}
+
+void TestMainWindow::keyboardOrder_data() {
+    QTest::addColumn<bool>("firstRadioChecked");
+    QTest::addColumn<QStringList>("order");
+    const QStringList common{"Edit4", "Button2", "Button3", "Edit7",     "Button5",
+                             "Button4", "Edit6",  "Edit5",   "ComboBox1", "Button1",
+                             "Edit1",   "Edit2",  "Edit3",   "ComboBox2"};
+    QTest::newRow("second radio checked") << false << (common + QStringList{"RadioButton2"});
+    QTest::newRow("first radio checked") << true << (common + QStringList{"RadioButton1"});
+}
+
+void TestMainWindow::keyboardOrder() {
+    QFETCH(bool, firstRadioChecked);
+    QFETCH(QStringList, order);
+    m_window->RadioButton1->OnClick = nullptr;
+    m_window->RadioButton2->OnClick = nullptr;
+    if (firstRadioChecked) m_window->RadioButton1->SetChecked();
+    ShowAll();
+
+    m_window->Edit4->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(FocusedControl(), QStringLiteral("Edit4"));
+    QStringList forward{FocusedControl()};
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << FocusedControl();
+    }
+    QCOMPARE(forward, order + QStringList{"Edit4"});
+
+    QStringList backward{FocusedControl()};
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << FocusedControl();
+    }
+    QStringList reversed{"Edit4"};
+    for (auto it = order.crbegin(); it != order.crend(); ++it) reversed << *it;
+    QCOMPARE(backward, reversed);
+}
+
+void TestMainWindow::nothingTakesFocusAtStart() {
+    m_window->ShowCentred();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    const QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus == nullptr || focus == m_window.get() || focus == m_window->centralWidget(),
+             qPrintable(FocusedControl()));
+}
+
+void TestMainWindow::readoutLooks() {
+    TpnlVisorPri& w = *m_window;
+    Panel* const readouts[] = {w.Panel3, w.Panel4, w.Panel5};
+    const QStringList headings{"THRESHOLD", "ATTACK", "RELEASE"};
+    auto look = [&](const QColor& text, const QColor& fill, const QStringList& captions) {
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(readouts[i]->TextColor(), text);
+            QCOMPARE(readouts[i]->Color(), fill);
+            QCOMPARE(readouts[i]->Caption(), captions[i]);
+        }
+    };
+    look(kMoneyGreen, kTeal, headings);  // at start
+
+    const QStringList values{"THRESHOLD = 4dBu", "ATTACK = 1ms", "RELEASE = 20 ms"};
+    for (int i = 0; i < 3; ++i) readouts[i]->SetCaption(values[i]);
+    w.Apply(DisplayUpdate::Fresh());
+    look(kBlack, kWhite, values);  // the fresh look keeps the captions
+
+    w.MarkResultsStale();
+    look(kMoneyGreen, kTeal, headings);  // the stale look puts the headings back
+
+    w.ApplyFreshLook();
+    look(kBlack, kWhite, headings);
+    QCOMPARE(w.Panel1->Color(), kBlack);
+}
+
+// One update of each kind on each kind of control it applies to.
+struct ApplyCase {
+    DisplayUpdate update;
+    std::function<QString(TpnlVisorPri&)> result;
+    QString expected;
+};
+
+static const std::vector<ApplyCase>& ApplyCases() {
+    static const std::vector<ApplyCase> cases{
+        {DisplayUpdate::Caption(Control::Label5, "2 ohms"),
+         [](TpnlVisorPri& w) { return w.Label5->Caption(); }, "2 ohms"},
+        {DisplayUpdate::Caption(Control::Label16, "aplicada a estes drivers (Hz)"),
+         [](TpnlVisorPri& w) { return w.Label16->Caption(); }, "aplicada a estes drivers (Hz)"},
+        {DisplayUpdate::Caption(Control::GroupBox1, "DADOS DO DRIVER"),
+         [](TpnlVisorPri& w) { return w.GroupBox1->Caption(); }, "DADOS DO DRIVER"},
+        {DisplayUpdate::Caption(Control::Panel4, "ATTACK = 0,5ms"),
+         [](TpnlVisorPri& w) { return w.Panel4->Caption(); }, "ATTACK = 0,5ms"},
+        {DisplayUpdate::Text(Control::Edit8, "2"),
+         [](TpnlVisorPri& w) { return w.Edit8->text(); }, "2"},
+        {DisplayUpdate::Text(Control::Edit7, "–1,5 Ω"),
+         [](TpnlVisorPri& w) { return w.Edit7->text(); }, QString::fromUtf8("–1,5 Ω")},
+        {DisplayUpdate::Check(Control::RadioButton1),
+         [](TpnlVisorPri& w) {
+             return QString("%1%2").arg(w.RadioButton1->isChecked()).arg(w.RadioButton2->isChecked());
+         },
+         "10"},
+        {DisplayUpdate::Enable(Control::RadioButton2, false),
+         [](TpnlVisorPri& w) { return QString::number(w.RadioButton2->isEnabled()); }, "0"},
+    };
+    return cases;
+}
+
+void TestMainWindow::applyKinds_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < ApplyCases().size(); ++i) {
+        const DisplayUpdate& u = ApplyCases()[i].update;
+        QTest::addRow("%d %s", int(u.kind), limitcalc::ControlName(u.control)) << int(i);
+    }
+}
+
+void TestMainWindow::applyKinds() {
+    QFETCH(int, index);
+    const ApplyCase& c = ApplyCases()[std::size_t(index)];
+    m_window->Apply(c.update);
+    QCOMPARE(c.result(*m_window), c.expected);
+}
+
+void TestMainWindow::applyOrderWithNestedEvents() {
+    TpnlVisorPri& w = *m_window;
+    QStringList log;
+    // Each nested event records what the earlier updates had already done.
+    w.Edit7->OnChange = [&] { log << "Edit7Change after Label5=" + w.Label5->Caption(); };
+    w.Edit6->OnChange = [&] { log << "Edit6Change with Edit6=" + w.Edit6->text(); };
+    w.RadioButton1->OnClick = [&] {
+        log << QString("RadioButton1Click with RadioButton2 %1")
+                   .arg(w.RadioButton2->isChecked() ? "checked" : "unchecked");
+    };
+    w.RadioButton2->OnClick = [&] { log << "RadioButton2Click"; };
+
+    const std::vector<DisplayUpdate> series{
+        DisplayUpdate::Caption(Control::Label5, "2 ohms"),
+        DisplayUpdate::Text(Control::Edit7, ""),    // "4" -> "": a change
+        DisplayUpdate::Text(Control::Edit6, ""),    // already empty: nothing
+        DisplayUpdate::Text(Control::Edit6, "26"),  // a change
+        DisplayUpdate::Check(Control::RadioButton1),
+        DisplayUpdate::Check(Control::RadioButton1),  // already checked: nothing
+        DisplayUpdate::Enable(Control::RadioButton1, false),
+        DisplayUpdate::Fresh(),
+        DisplayUpdate::Caption(Control::Panel3, "THRESHOLD = 4dBu"),
+    };
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        log << QString("apply %1").arg(i);
+        w.Apply(series[i]);
+    }
+    QCOMPARE(log, QStringList({"apply 0", "apply 1", "Edit7Change after Label5=2 ohms", "apply 2",
+                               "apply 3", "Edit6Change with Edit6=26", "apply 4",
+                               "RadioButton1Click with RadioButton2 unchecked", "apply 5",
+                               "apply 6", "apply 7", "apply 8"}));
+    QVERIFY(!w.RadioButton1->isEnabled());
+    QCOMPARE(w.Panel3->Color(), kWhite);
+    QCOMPARE(w.Panel3->Caption(), QStringLiteral("THRESHOLD = 4dBu"));
+}
+
+void TestMainWindow::applyFailureEndsTheSeries() {
+    TpnlVisorPri& w = *m_window;
+    // A nested event that fails ends the update inside Apply: the text was set,
+    // the failure goes on out to the handler that applied it.
+    w.Edit7->OnChange = [] { throw limitcalc::EConvertError("x"); };
+    QVERIFY_THROWS_EXCEPTION(limitcalc::EConvertError,
+                             w.Apply(DisplayUpdate::Text(Control::Edit7, "x")));
+    QCOMPARE(w.Edit7->text(), QStringLiteral("x"));
+
+    w.RadioButton1->OnClick = [] { throw limitcalc::EInvalidOp(); };
+    QVERIFY_THROWS_EXCEPTION(limitcalc::EInvalidOp, w.Apply(DisplayUpdate::Check(Control::RadioButton1)));
+    QVERIFY(w.RadioButton1->isChecked());
+    QVERIFY(!w.RadioButton2->isChecked());
+}
+
+void TestMainWindow::applyToWrongKindFails_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("control");
+    QTest::newRow("caption of an edit field") << int(limitcalc::UpdateKind::Caption) << int(Control::Edit6);
+    QTest::newRow("text of a label") << int(limitcalc::UpdateKind::Text) << int(Control::Label5);
+    QTest::newRow("check of a panel") << int(limitcalc::UpdateKind::Check) << int(Control::Panel3);
+}
+
+void TestMainWindow::applyToWrongKindFails() {
+    QFETCH(int, kind);
+    QFETCH(int, control);
+    const DisplayUpdate update{limitcalc::UpdateKind(kind), Control(control), "x", false};
+    const QString before = TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control))));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_window->Apply(update));
+    QCOMPARE(TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control)))), before);
+}
+
+void TestMainWindow::readFields() {
+    TpnlVisorPri& w = *m_window;
+    const limitcalc::FieldTexts start = w.ReadFields();
+    const limitcalc::FieldTexts design;  // the design-time values
+    QCOMPARE(start.Edit1, design.Edit1);
+    QCOMPARE(start.Edit4, design.Edit4);
+    QCOMPARE(start.Edit5, design.Edit5);
+    QCOMPARE(start.Edit6, design.Edit6);
+    QCOMPARE(start.Edit7, design.Edit7);
+    QCOMPARE(start.Edit8, design.Edit8);
+    QCOMPARE(start.RadioButton2Checked, true);
+
+    EditField* const fields[] = {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+    for (EditField* field : fields) field->OnChange = nullptr;
+    w.RadioButton1->OnClick = nullptr;
+    for (int i = 0; i < 8; ++i) fields[i]->SetText(QString::fromUtf8("%1 ç ").arg(i + 1));
+    w.RadioButton1->SetChecked();
+    const limitcalc::FieldTexts read = w.ReadFields();
+    const std::string texts[] = {read.Edit1, read.Edit2, read.Edit3, read.Edit4,
+                                 read.Edit5, read.Edit6, read.Edit7, read.Edit8};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(texts[i], std::to_string(i + 1) + " \xc3\xa7 ");  // UTF-8, blanks kept
+    }
+    QVERIFY(read.RadioButton1Checked);
+    QVERIFY(!read.RadioButton2Checked);
+}
+
+void TestMainWindow::errorBoxFromHandler_data() {
+    QTest::addColumn<QString>("edit1");
+    QTest::addColumn<QString>("edit2");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not a number") << "abc" << "4" << "Edit4" << "'abc' is not a valid floating point value.";
+    QTest::newRow("division by zero") << "8" << "0" << "Edit1" << "Floating point division by zero.";
+    QTest::newRow("zero by zero") << "0" << "0" << "Edit5" << "Invalid floating point operation.";
+}
+
+void TestMainWindow::errorBoxFromHandler() {
+    QFETCH(QString, edit1);
+    QFETCH(QString, edit2);
+    QFETCH(QString, clicked);
+    QFETCH(QString, text);
+    struct Shown {
+        QWidget* parent;
+        QString title;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    SetErrorPresenter([&](QWidget* parent, const QString& title, const QString& message) {
+        shown.push_back({parent, title, message});
+    });
+    ShowAll();
+    m_window->Edit1->setText(edit1);
+    m_window->Edit2->setText(edit2);
+    m_window->Label5->SetCaption("2 ohms");
+
+    QTest::mouseClick(m_window->findChild<QWidget*>(clicked), Qt::LeftButton);
+
+    QCOMPARE(shown.size(), std::size_t(1));
+    QCOMPARE(shown[0].title, QCoreApplication::applicationName());
+    QCOMPARE(shown[0].title, m_window->windowTitle());
+    QCOMPARE(shown[0].text, text);
+    // The handler ended at its failure: the label and the readouts are as they were.
+    QCOMPARE(m_window->Label5->Caption(), QStringLiteral("2 ohms"));
+    QCOMPARE(m_window->Panel3->Color(), kTeal);
+}
+
+void TestMainWindow::realErrorBoxCloses() {
+    ShowAll();
+    m_window->Edit1->setText("abc");
+    struct Seen {
+        bool box = false;
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    } seen;
+    WhenModalBoxOpens([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    });
+    // The click runs Edit1Click, whose refresh fails; the box is modal, so the
+    // click returns only once it is closed.
+    QTest::mouseClick(m_window->Edit4, Qt::LeftButton);
+
+    QVERIFY(seen.box);
+    QCOMPARE(seen.title, QCoreApplication::applicationName());
+    QCOMPARE(seen.text, QStringLiteral("'abc' is not a valid floating point value."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The window goes on: the focus is back in the field that had it.
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    QTRY_COMPARE(FocusedControl(), QStringLiteral("Edit4"));
+}
+
+void TestMainWindow::resizeKeepsLayout_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smaller") << QSize(320, 240);
+    QTest::newRow("narrower") << QSize(500, 535);
+    QTest::newRow("lower") << QSize(730, 300);
+    QTest::newRow("larger") << QSize(1200, 900);
+}
+
+void TestMainWindow::resizeKeepsLayout() {
+    QFETCH(QSize, size);
+    ShowAll();
+    auto places = [&] {
+        QList<QPair<QString, QRect>> result;
+        for (QWidget* widget : m_window->centralWidget()->findChildren<QWidget*>()) {
+            if (widget->objectName().isEmpty() || widget->objectName().startsWith("qt_")) continue;
+            result.append({widget->objectName(),
+                           QRect(widget->mapTo(m_window.get(), QPoint(0, 0)), widget->size())});
+        }
+        return result;
+    };
+    const auto before = places();
+    QCOMPARE(before.size(), 49);  // every control of the window
+
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(places(), before);
+    const QWidget* bar = m_window->StatusBar1;
+    QCOMPARE(bar->geometry(), QRect(0, 486, 705, 24));
+    QCOMPARE(m_window->centralWidget()->pos(), QPoint(0, m_window->menuBar()->height()));
+    for (const QScrollBar* scrollBar : m_window->findChildren<QScrollBar*>()) {
+        QVERIFY2(!scrollBar->isVisible(), qPrintable(scrollBar->parentWidget()->objectName()));
+    }
+}
+
+void TestMainWindow::menu() {
+    QMenuBar* bar = m_window->MainMenu1;
+    QCOMPARE(bar->objectName(), QStringLiteral("MainMenu1"));
+    QCOMPARE(m_window->menuBar(), bar);
+    QVERIFY(!bar->isNativeMenuBar());
+    const QList<QAction*> menus = bar->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->menu(), m_window->File1);
+    QCOMPARE(menus[1]->menu(), m_window->Help1);
+    const struct {
+        QMenu* menu;
+        const char* name;
+        const char* caption;
+        QAction* item;
+        const char* itemName;
+        const char* itemCaption;
+    } expected[] = {
+        {m_window->File1, "File1", "File", m_window->Exit1, "Exit1", "Exit"},
+        {m_window->Help1, "Help1", "Help", m_window->Sobre1, "Sobre1", "Sobre"},
+    };
+    for (const auto& e : expected) {
+        QCOMPARE(e.menu->objectName(), QString(e.name));
+        QCOMPARE(e.menu->title(), QString(e.caption));  // no '&': no mnemonic
+        QCOMPARE(e.menu->actions(), QList<QAction*>({e.item}));
+        QCOMPARE(e.item->objectName(), QString(e.itemName));
+        QCOMPARE(e.item->text(), QString(e.itemCaption));
+        QVERIFY(e.item->shortcut().isEmpty());
+        QVERIFY(e.item->shortcuts().isEmpty());
+    }
+}
+
+void TestMainWindow::sobreShowsAboutModally() {
+    TForm2 about;
+    Form2 = &about;
+    ShowAll();
+    QPointer<QWidget> modal;
+    bool windowBlocked = false;
+    WhenModalBoxOpens([&](QWidget* box) {
+        modal = box;
+        // Application-modal: the main window takes no input while it is open.
+        windowBlocked = box->windowModality() == Qt::ApplicationModal;
+        box->close();
+    });
+    m_window->Sobre1->trigger();  // returns once the dialog is closed
+    Form2 = nullptr;
+    QCOMPARE(modal.data(), static_cast<QWidget*>(&about));
+    QVERIFY(windowBlocked);
+    QVERIFY(!about.isVisible());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::exitCloses() {
+    ShowAll();
+    QVERIFY(m_window->isVisible());
+    m_window->Exit1->trigger();
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::centredTopLeft_data() {
+    QTest::addColumn<QRect>("desktop");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QPoint(591, 261);
+    QTest::newRow("offscreen default") << QRect(0, 0, 800, 600) << QPoint(31, 21);
+    QTest::newRow("odd spare pixel") << QRect(0, 0, 1025, 769) << QPoint(143, 105);
+    QTest::newRow("exact fit") << QRect(0, 0, 738, 558) << QPoint(0, 0);
+    QTest::newRow("too small") << QRect(0, 0, 640, 480) << QPoint(0, 0);
+    QTest::newRow("too narrow only") << QRect(0, 0, 700, 1000) << QPoint(0, 221);
+    QTest::newRow("two monitors side by side") << QRect(0, 0, 3840, 1080) << QPoint(1551, 261);
+    QTest::newRow("monitor left of the primary") << QRect(-1920, 0, 3840, 1080) << QPoint(-369, 261);
+}
+
+void TestMainWindow::centredTopLeft() {
+    QFETCH(QRect, desktop);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredTopLeft(desktop, kOuterSize), expected);
+}
+
+void TestMainWindow::clientSizeFor_data() {
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("client");
+    QTest::newRow("classic") << kClassicFrame << QSize(730, 535);
+    QTest::newRow("thin frame, tall caption") << QMargins(1, 30, 1, 1) << QSize(736, 527);
+    QTest::newRow("no frame") << QMargins() << QSize(738, 558);
+}
+
+void TestMainWindow::clientSizeFor() {
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, client);
+    QCOMPARE(ClientSizeFor(frame), client);
+}
+
+void TestMainWindow::firstShowingCentredLaterKept() {
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    m_window->ShowCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->pos(), CentredTopLeft(desktop, kOuterSize));
+
+    m_window->move(5, 7);
+    m_window->hide();
+    m_window->ShowCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->pos(), QPoint(5, 7));
+}
+
+void TestMainWindow::endsOnlyWhenMainWindowCloses() {
+    // As in the program: the loop ends when the main window closes, not when a
+    // box is closed while no window is visible, and a hidden dialog keeps
+    // nothing alive.
+    TForm2 about;
+    Form2 = &about;
+    QuitWhenClosed(m_window.get());
+    bool loopWentOnAfterBox = false;
+    bool timedOut = false;
+
+    QTimer::singleShot(0, m_window.get(), [&] {
+        WhenModalBoxOpens([](QWidget* box) { box->close(); });
+        QMessageBox::critical(nullptr, "title", "no window is visible");
+    });
+    QTimer::singleShot(300, m_window.get(), [&] {
+        loopWentOnAfterBox = true;
+        m_window->ShowCentred();
+    });
+    QTimer::singleShot(500, m_window.get(), [&] { m_window->Exit1->trigger(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(10000);
+
+    const int result = QCoreApplication::exec();
+    Form2 = nullptr;
+    QVERIFY(!timedOut);
+    QCOMPARE(result, 0);
+    QVERIFY(loopWentOnAfterBox);
+    QVERIFY(!m_window->isVisible());
+}
+
+void TestMainWindow::icons_data() {
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("colours");
+    QTest::newRow("window") << WindowIconImage() << 256;
+    QTest::newRow("task bar") << TaskbarIconImage() << 16;
+}
+
+void TestMainWindow::icons() {
+    QFETCH(QImage, image);
+    QFETCH(int, colours);
+    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+    QCOMPARE(image.colorCount(), colours);
+    // Rounded corners show the desktop through; the picture itself is opaque.
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(16, 16)), 255);
+    QSet<QRgb> used;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) used.insert(image.pixel(x, y));
+    QVERIFY(used.size() >= 8);
+    QVERIFY(!QApplication::windowIcon().isNull());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
