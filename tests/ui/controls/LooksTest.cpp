@@ -1,4 +1,254 @@
+// The controls that only show something: a label sizing itself to its text,
+// group box captions, panels with bevels and a centred, clipped caption, and
+// the status bar's three panels.
+
+#include <QImage>
 #include <QtTest>
-class LooksTest : public QObject { Q_OBJECT };
+
+#include <memory>
+
+#include "Controls.h"
+
+using limitcalc::ui::GroupBox;
+using limitcalc::ui::Label;
+using limitcalc::ui::Panel;
+using limitcalc::ui::StatusBar;
+
+namespace {
+
+// The bounding box of the pixels of `image` inside `area` that are dark
+// (text in black on a light ground).
+QRect Ink(const QImage& image, const QRect& area) {
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 100) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+bool HasColour(const QImage& image, const QRect& area, const QColor& colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) == colour.rgb()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+class LooksTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void labelSizesItselfToItsCaption_data();
+    void labelSizesItselfToItsCaption();
+    void labelShowsItsParentsColour();
+    void groupBoxCaption();
+    void panelBevels_data();
+    void panelBevels();
+    void panelCaptionCentredAndCut();
+    void statusBarPanels();
+    void statusBarRightJustifiesWithTrailingBlanks();
+
+private:
+    std::unique_ptr<QWidget> m_window;
+};
+
+void LooksTest::init() {
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(720, 300);
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, QColor(240, 240, 240));
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void LooksTest::cleanup() { m_window.reset(); }
+
+void LooksTest::labelSizesItselfToItsCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("start text") << QStringLiteral("Impedância nominal (Ohms)");
+    QTest::newRow("trailing blank counts") << QStringLiteral("aplicada a estes alto falantes (Hz) ");
+    QTest::newRow("empty is one blank wide") << QString();
+    QTest::newRow("markup stays text") << QStringLiteral("<b>8</b> Ohms");
+}
+
+void LooksTest::labelSizesItselfToItsCaption() {
+    QFETCH(QString, caption);
+    auto* label = new Label(m_window.get());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    label->setFont(font);
+    label->setGeometry(13, 71, 194, 18);
+    label->SetCaption(caption);
+    const QString shown = caption.isEmpty() ? QStringLiteral(" ") : caption;
+    QCOMPARE(label->geometry(), QRect(13, 71, label->fontMetrics().horizontalAdvance(shown), 18));
+    QCOMPARE(label->Caption(), caption);
+    QVERIFY(!label->wordWrap());
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    // A later font change keeps the width fitted.
+    font.setPixelSize(23);
+    label->setFont(font);
+    QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(shown));
+    QCOMPARE(label->height(), 18);
+}
+
+void LooksTest::labelShowsItsParentsColour() {
+    auto* label = new Label(m_window.get());
+    label->setGeometry(10, 10, 100, 18);
+    label->SetCaption(QStringLiteral("."));
+    label->show();
+    const QImage image = m_window->grab(QRect(10, 10, label->width(), 18)).toImage();
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1), qRgb(240, 240, 240));
+}
+
+void LooksTest::groupBoxCaption() {
+    auto* box = new GroupBox(m_window.get());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    box->setFont(font);
+    box->setGeometry(0, 0, 400, 100);
+    box->show();
+    const QColor caption(0, 0, 128);
+    box->SetCaption(QStringLiteral("DADOS DO AMPLIFICADOR"));
+    box->SetCaptionColor(caption);
+    QCOMPARE(box->Caption(), QStringLiteral("DADOS DO AMPLIFICADOR"));
+    QCOMPARE(box->CaptionColor(), caption);
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    const int lineHeight = box->fontMetrics().height();
+    QImage image = box->grab().toImage();
+    // The caption sits in the top edge at the left, in its colour; the frame
+    // line is broken where it runs.
+    const QRect title(0, 0, 8 + box->fontMetrics().horizontalAdvance(box->Caption()) + 4, lineHeight);
+    QVERIFY(HasColour(image, title, caption));
+    QVERIFY(!HasColour(image, QRect(title.right() + 10, 0, 50, lineHeight), caption));
+    QVERIFY(image.pixelColor(4, lineHeight / 2) != image.pixelColor(4, lineHeight / 2 + 5));
+    // An empty caption is a plain frame.
+    box->SetCaption(QString());
+    image = box->grab().toImage();
+    QVERIFY(!HasColour(image, title, caption));
+    QVERIFY(image.pixelColor(20, lineHeight / 2) != image.pixelColor(20, lineHeight / 2 + 5));
+}
+
+void LooksTest::panelBevels_data() {
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<int>("inner");
+    QTest::addColumn<bool>("sunkenBorder");
+    QTest::newRow("no bevel") << int(Panel::Bevel::None) << int(Panel::Bevel::None) << false;
+    QTest::newRow("raised outer") << int(Panel::Bevel::Raised) << int(Panel::Bevel::None) << false;
+    QTest::newRow("lowered both") << int(Panel::Bevel::Lowered) << int(Panel::Bevel::Lowered) << false;
+    QTest::newRow("raised both in a sunken border") << int(Panel::Bevel::Raised) << int(Panel::Bevel::Raised) << true;
+}
+
+void LooksTest::panelBevels() {
+    QFETCH(int, outer);
+    QFETCH(int, inner);
+    QFETCH(bool, sunkenBorder);
+    auto* panel = new Panel(m_window.get());
+    panel->setGeometry(10, 10, 145, 49);
+    panel->show();
+    const QColor fill(0, 128, 128);
+    panel->SetColor(fill);
+    panel->SetBevels(static_cast<Panel::Bevel>(outer), static_cast<Panel::Bevel>(inner));
+    panel->SetSunkenBorder(sunkenBorder);
+    QCOMPARE(panel->Color(), fill);
+    QCOMPARE(panel->focusPolicy(), Qt::NoFocus);
+    const QImage image = panel->grab().toImage();
+    const QColor light = panel->palette().color(QPalette::Light);
+    const QColor dark = panel->palette().color(QPalette::Dark);
+    int at = sunkenBorder ? 2 : 0;
+    if (sunkenBorder) QVERIFY(image.pixel(0, 0) != fill.rgb());
+    for (const int bevel : {outer, inner}) {
+        if (bevel == int(Panel::Bevel::None)) continue;
+        const bool raised = bevel == int(Panel::Bevel::Raised);
+        QCOMPARE(image.pixel(at, at + 10), (raised ? light : dark).rgb());
+        QCOMPARE(image.pixel(image.width() - 1 - at, at + 10), (raised ? dark : light).rgb());
+        ++at;
+    }
+    // Inside the bevels: the fill.
+    QCOMPARE(image.pixel(at, at + 10), fill.rgb());
+    QCOMPARE(image.pixel(image.width() / 2, image.height() / 2), fill.rgb());
+}
+
+void LooksTest::panelCaptionCentredAndCut() {
+    auto* panel = new Panel(m_window.get());
+    panel->setGeometry(10, 10, 145, 49);
+    panel->SetBevels(Panel::Bevel::None, Panel::Bevel::None);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    panel->setFont(font);
+    panel->show();
+    panel->SetColor(Qt::white);
+    panel->SetTextColor(Qt::black);
+    QCOMPARE(panel->TextColor(), QColor(Qt::black));
+    panel->SetCaption(QStringLiteral("ATTACK"));
+    QRect ink = Ink(panel->grab().toImage(), panel->rect());
+    QVERIFY(!ink.isEmpty());
+    // Centred both ways, to a pixel or two of rounding.
+    QVERIFY(qAbs(ink.left() - (panel->width() - 1 - ink.right())) <= 2);
+    QVERIFY(qAbs(ink.top() - (panel->height() - 1 - ink.bottom())) <= 4);
+    // Wider than the panel: one line, cut at both edges.
+    const QString wide(30, QLatin1Char('M'));
+    panel->SetCaption(wide);
+    QCOMPARE(panel->Caption(), wide);
+    ink = Ink(panel->grab().toImage(), panel->rect());
+    QVERIFY(ink.left() <= 1);
+    QVERIFY(ink.right() >= panel->width() - 2);
+    QVERIFY(ink.height() <= panel->fontMetrics().height());
+}
+
+void LooksTest::statusBarPanels() {
+    auto* bar = new StatusBar(m_window.get());
+    bar->setGeometry(0, 250, 705, 24);
+    bar->show();
+    QCOMPARE(bar->PanelRect(0).left(), 0);
+    QVERIFY(bar->PanelRect(0).right() < 100);
+    QCOMPARE(bar->PanelRect(1).left(), 100);
+    QVERIFY(bar->PanelRect(1).right() < 200);
+    QCOMPARE(bar->PanelRect(2).left(), 200);
+    QCOMPARE(bar->PanelRect(2).right(), 704);
+    QCOMPARE(bar->font(), QApplication::font("QStatusBar"));
+    QCOMPARE(bar->palette().color(QPalette::Window), bar->palette().color(QPalette::Button));
+    QCOMPARE(bar->PanelText(0), QString());
+    bar->SetPanelText(0, QStringLiteral("14:05:09"));
+    bar->SetPanelText(1, QStringLiteral("22/12/2026"));
+    QCOMPARE(bar->PanelText(1), QStringLiteral("22/12/2026"));
+    QCOMPARE(bar->PanelText(7), QString());
+    bar->SetPanelText(7, QStringLiteral("ignored"));
+    const QImage image = bar->grab().toImage();
+    for (const int panel : {0, 1}) {
+        const QRect inside = bar->PanelRect(panel).adjusted(2, 2, -2, -2);
+        const QRect ink = Ink(image, inside);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY(qAbs((ink.left() - inside.left()) - (inside.right() - ink.right())) <= 2);
+    }
+}
+
+void LooksTest::statusBarRightJustifiesWithTrailingBlanks() {
+    auto* bar = new StatusBar(m_window.get());
+    bar->setGeometry(0, 250, 705, 24);
+    bar->show();
+    const QRect inside = bar->PanelRect(2).adjusted(2, 2, -2, -2);
+    bar->SetPanelText(2, QStringLiteral("credits"));
+    const int flush = Ink(bar->grab().toImage(), inside).right();
+    bar->SetPanelText(2, QStringLiteral("credits       "));
+    const int short_ = Ink(bar->grab().toImage(), inside).right();
+    // Seven blanks keep the visible text seven blank widths from the end.
+    const int blanks = bar->fontMetrics().horizontalAdvance(QStringLiteral("       "));
+    QVERIFY(flush >= inside.right() - 4);
+    QVERIFY2(qAbs((flush - short_) - blanks) <= 1, qPrintable(QStringLiteral("%1 %2 %3").arg(flush).arg(short_).arg(blanks)));
+}
+
 QTEST_MAIN(LooksTest)
 #include "LooksTest.moc"
