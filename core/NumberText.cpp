@@ -215,11 +215,21 @@ struct EighteenDigits {
     }
 };
 
-// Reduces the 18 digits to n, half away from zero, and drops trailing zeros.
-DecimalForm Reduce(bool negative, const EighteenDigits& full, int n) {
-    DecimalForm form;
+// A decimal form held without allocation while a text is laid out.
+struct ShortForm {
+    bool negative = false;
+    int exponent = 0;
+    int length = 0;
     char digits[18];
-    std::memcpy(digits, full.digits, sizeof(digits));
+
+    std::string_view Digits() const { return {digits, static_cast<std::size_t>(length)}; }
+};
+
+// Reduces the 18 digits to n, half away from zero, and drops trailing zeros.
+ShortForm Reduce(bool negative, const EighteenDigits& full, int n) {
+    ShortForm form;
+    char* const digits = form.digits;
+    std::memcpy(digits, full.digits, sizeof(form.digits));
     int exponent = full.exponent;
     int length = 18;
     if (n < 18) {
@@ -238,7 +248,7 @@ DecimalForm Reduce(bool negative, const EighteenDigits& full, int n) {
         }
     }
     while (length > 0 && digits[length - 1] == '0') --length;
-    form.digits.assign(digits, static_cast<std::size_t>(length));
+    form.length = length;
     form.exponent = exponent;
     form.negative = negative && length > 0;
     return form;
@@ -257,25 +267,25 @@ std::string NonFiniteText(double x) {
 
 DecimalForm DecimalForm::Of(double x, int n) {
     if (x == 0 || !std::isfinite(x)) return DecimalForm{};
-    return Reduce(x < 0, EighteenDigits(x), n);
+    const ShortForm reduced = Reduce(x < 0, EighteenDigits(x), n);
+    return DecimalForm{reduced.negative, reduced.exponent, std::string(reduced.Digits())};
 }
 
 std::string NumberText(double x, char separator) {
     if (!std::isfinite(x)) return NonFiniteText(x);
-    const DecimalForm form = DecimalForm::Of(x, 15);
-    if (form.digits.empty()) return "0";
+    if (x == 0) return "0";
+    const ShortForm form = Reduce(x < 0, EighteenDigits(x), 15);
 
     std::string text;
-    text.reserve(24);
     if (form.negative) text += '-';
-    const std::string& digits = form.digits;
+    const std::string_view digits = form.Digits();
     const int count = static_cast<int>(digits.size());
     const int e = form.exponent;
     if (e > 15 || e < -3) {
         text += digits[0];
         if (count > 1) {
             text += separator;
-            text.append(digits, 1);
+            text += digits.substr(1);
         }
         text += 'E';
         const int shown = e - 1;
@@ -290,14 +300,14 @@ std::string NumberText(double x, char separator) {
         text += digits;
     } else {
         if (count >= e) {
-            text.append(digits, 0, static_cast<std::size_t>(e));
+            text += digits.substr(0, static_cast<std::size_t>(e));
         } else {
             text += digits;
             AppendZeros(text, e - count);
         }
         if (count > e) {
             text += separator;
-            text.append(digits, static_cast<std::size_t>(e));
+            text += digits.substr(static_cast<std::size_t>(e));
         }
     }
     return text;
@@ -312,22 +322,21 @@ std::string PatternText(double x, Pattern pattern, char separator) {
     const int n = full.exponent + decimals;
     if (n < 0) return {};
 
-    const DecimalForm form = Reduce(x < 0, full, n);
+    const ShortForm form = Reduce(x < 0, full, n);
     std::string text;
-    text.reserve(24);
-    if (form.digits.empty()) {
+    if (form.length == 0) {
         text += separator;
         AppendZeros(text, decimals);
         return text;
     }
     if (form.negative) text += '-';
-    const std::string& digits = form.digits;
+    const std::string_view digits = form.Digits();
     const int count = static_cast<int>(digits.size());
     const int e = form.exponent;
     int used = 0;
     if (e > 0) {
         if (count >= e) {
-            text.append(digits, 0, static_cast<std::size_t>(e));
+            text += digits.substr(0, static_cast<std::size_t>(e));
             used = e;
         } else {
             text += digits;
@@ -338,7 +347,7 @@ std::string PatternText(double x, Pattern pattern, char separator) {
     if (count > used) {
         text += separator;
         AppendZeros(text, -e);
-        text.append(digits, static_cast<std::size_t>(used));
+        text += digits.substr(static_cast<std::size_t>(used));
     }
     return text;
 }

@@ -112,6 +112,23 @@ TEST_F(CalculationTest, CommaSeparatorReadsAndWritesWithComma) {
     EXPECT_THROW(Calc(), EConvertError);
 }
 
+// Each stored value is its expression evaluated with a 64-bit significand and
+// rounded to double once: plain double arithmetic gives a neighbouring double
+// for each of these.
+TEST_F(CalculationTest, StoredValuesAreRoundedOnceFromExtended) {
+    m_fields.Edit1 = "17.5";
+    m_fields.Edit2 = "16.7";
+    RefreshImpedance(m_state, m_fields, m_sink);
+    EXPECT_EQ(m_state.ResultingImpedance, 1.0479041916167664);  // double: ...666
+
+    m_fields = FieldTexts{};
+    StartUp();
+    UseGain("26");
+    Calc();
+    EXPECT_EQ(m_state.GainAttenuation, 0.050118723362727227);  // double: ...722
+    EXPECT_EQ(m_state.SensitivityDbu, 14.273593945823851);     // double: ...853
+}
+
 // Successful calculations from the design-time start-up, each changing a few
 // inputs first.
 struct ResultCase {
