@@ -40,17 +40,22 @@ using Event = std::function<void()>;
 // ---- Failures at the event boundary --------------------------------------
 
 // Runs one event handler. At the outermost level a failure leaving it is shown
-// by ShowError() and swallowed; inside another handler (an event raised by the
-// program while a handler runs) the failure propagates to that handler, which
-// then ends too. An empty handler does nothing.
+// by ShowError() and swallowed (a failure that is no std::exception shows
+// "Unknown failure."); inside another handler (an event raised by the program
+// while a handler runs) the failure propagates to that handler, which then
+// ends too. Events delivered by a modal box's or dialog's own loop, opened
+// from a handler, are outermost again. An empty handler does nothing.
 void Dispatch(const Event& handler);
 
 // Shows a failure in the application's error box: any mouse capture is
 // cancelled first (a held press on a button ends without a click); the box is
-// modal, with the stop icon, one OK button, the application's title and
-// ErrorBoxText(what()); afterwards the previously active window and focused
-// control get the focus back. While one error box is open a further failure
-// opens no second box (it is dropped).
+// modal, with the stop icon, one OK button, the application's title
+// (QCoreApplication::applicationName(), which main() sets from
+// ApplicationTitleFromPath) and ErrorBoxText(what()) shown as plain text, its
+// parent the active window; afterwards the previously active window and
+// focused control get the focus back. While one error box is open a further
+// failure opens no second box (it is dropped).
+//   EZeroDivide() -> "Floating point division by zero."
 void ShowError(const std::exception& failure);
 
 // Replaces the presenter of the error box (tests); an empty function restores
@@ -86,7 +91,9 @@ public:
     Event OnClick;
     Event OnChange;
     // Sets the text from the program; OnChange runs inside when it differs, and
-    // a failure of OnChange propagates out of SetText.
+    // a failure of OnChange propagates out of SetText. (QLineEdit::setText
+    // raises OnChange too, but its failure surfaces only when the handler
+    // around it returns: use SetText.)
     void SetText(const QString& text);
 
 protected:
@@ -150,7 +157,8 @@ public:
     explicit RadioButton(QWidget* parent);
     Event OnClick;
     // Checks the button from the program; OnClick runs inside when it was
-    // unchecked, and its failure propagates out of SetChecked.
+    // unchecked, and its failure propagates out of SetChecked. (As with
+    // EditField::SetText, prefer it to QAbstractButton::setChecked.)
     void SetChecked();
 
 protected:
@@ -220,7 +228,11 @@ private:
     QColor m_captionColor;  // invalid: the palette's window text
 };
 
-// A label that sizes itself to its caption (an empty label is one blank wide).
+// A label that sizes itself to its caption (an empty label is one blank wide):
+// one line of plain text, left-aligned at the top, never wrapped, on its
+// parent's colour. SetCaption keeps the label's top-left corner and height;
+// the width follows the text, also when the font changes later.
+//   SetCaption("Watts") in 15 px bold -> width of "Watts" in that font
 class Label : public QLabel {
     Q_OBJECT
 public:
@@ -237,6 +249,8 @@ private:
 
 // A panel: a rectangle with optional 1-px outer and inner bevels, filled with
 // its colour, its caption drawn on one line, centred, cut at the edges.
+// A new panel has a raised outer bevel, no inner bevel, no border, the
+// button-face colour and the window-text colour. It takes no focus.
 class Panel : public QFrame {
     Q_OBJECT
 public:

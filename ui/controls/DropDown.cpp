@@ -158,6 +158,8 @@ void DropDown::EditedText() {
 }
 
 void DropDown::keyPressEvent(QKeyEvent* event) {
+    // The list closed without a choice if a key comes before the row did.
+    m_choiceExpected = false;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (!(modifiers & Qt::AltModifier)) {
         switch (event->key()) {
