@@ -104,6 +104,7 @@ protected:
 private:
     void TextChanged();
     bool m_pressInside = false;  // a primary press began inside and is held
+    unsigned m_pressEpoch = 0;
 };
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive

@@ -24,6 +24,10 @@ void RunFromSignal(const Event& handler);
 // movement, a timer tick): its failure always goes to the error box.
 void RunFromLoop(const Event& handler);
 
+// Counts the mouse captures cancelled by the error box: a press taken before
+// a change of it ends without a click.
+unsigned CaptureEpoch();
+
 // Makes a Qt call that may raise nested events and rethrows the first failure
 // one of them kept.
 class QtCall {

@@ -28,6 +28,7 @@ void EditField::mousePressEvent(QMouseEvent* event) {
     // stops them, but the check keeps the rule in one place.
     m_pressInside = isEnabled() && event->button() == Qt::LeftButton &&
                     rect().contains(event->position().toPoint());
+    m_pressEpoch = detail::CaptureEpoch();
     QLineEdit::mousePressEvent(event);
 }
 
@@ -39,7 +40,9 @@ void EditField::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void EditField::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressInside && event->button() == Qt::LeftButton && isEnabled() &&
+    // An error box in between cancelled the press.
+    const bool click = m_pressInside && m_pressEpoch == detail::CaptureEpoch() &&
+                       event->button() == Qt::LeftButton && isEnabled() &&
                        rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) m_pressInside = false;
     QLineEdit::mouseReleaseEvent(event);

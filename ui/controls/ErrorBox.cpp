@@ -36,6 +36,7 @@ ErrorPresenter& Presenter() {
 }
 
 bool g_boxOpen = false;
+unsigned g_captureEpoch = 0;
 
 // A failure that is no std::exception still gets a box rather than ending the
 // program.
@@ -79,6 +80,8 @@ struct BoxOpenGuard {
 }  // namespace
 
 namespace detail {
+
+unsigned CaptureEpoch() { return g_captureEpoch; }
 
 bool InsideHandler() { return !Frames().empty() && Frames().back().loopLevel == LoopLevel(); }
 
@@ -129,9 +132,13 @@ void Dispatch(const Event& handler) {
 }
 
 void ShowError(const std::exception& failure) {
-    // A press held on a button ends without a click, and an explicit grab
-    // (a popup, a drag) lets go before the box takes the input.
+    // A press held on a control ends without a click, and an open list or an
+    // explicit grab lets go before the box takes the input.
+    ++g_captureEpoch;
     if (PushButton* held = PushButton::HeldPress()) held->CancelPress();
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) break;
+    }
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (QWidget* grabber = QWidget::keyboardGrabber()) grabber->releaseKeyboard();
 

@@ -40,6 +40,7 @@ private slots:
     void leavingTheBoxSelectsNoRowAndInsertsNothing();
     void returnInsertsNothing();
     void failingClickEventEndsTheChoice();
+    void errorBoxClosesTheOpenList();
 
 private:
     void Type(const QString& keys);
@@ -298,6 +299,20 @@ void DropDownTest::failingClickEventEndsTheChoice() {
     QCOMPARE(m_log, QStringList{"click"});
     QCOMPARE(boxes.Texts(), QStringList{"Floating point overflow."});
     QCOMPARE(m_box->ItemIndex(), 1);
+}
+
+void DropDownTest::errorBoxClosesTheOpenList() {
+    testing_controls::BoxRecorder boxes;
+    bool openWhileBox = true;
+    boxes.whileOpen = [&] { openWhileBox = m_box->view()->isVisible(); };
+    m_box->showPopup();
+    QTRY_VERIFY(m_box->view()->isVisible());
+    limitcalc::ui::Dispatch([] { throw limitcalc::EOverflow(); });
+    QVERIFY(!openWhileBox);
+    // Closed by the box, the list chose nothing.
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QCOMPARE(m_box->Text(), kTransducerRows[0]);
+    QVERIFY(m_log.isEmpty());
 }
 
 QTEST_MAIN(DropDownTest)

@@ -23,6 +23,7 @@ private slots:
     void click_data();
     void click();
     void realDoubleClickGivesOneClick();
+    void errorBoxDuringAPressCancelsTheClick();
     void userEditsRaiseChange_data();
     void userEditsRaiseChange();
     void setTextRaisesChangeOnlyForADifferentText();
@@ -114,6 +115,18 @@ void EditFieldTest::realDoubleClickGivesOneClick() {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(m_field, Qt::LeftButton, {}, QPoint(20, 12));
     QCOMPARE(m_log.count("click"), 2);
+}
+
+void EditFieldTest::errorBoxDuringAPressCancelsTheClick() {
+    // A timer's failure shows its box while the button is held in the field.
+    testing_controls::BoxRecorder boxes;
+    QTest::mousePress(m_field, Qt::LeftButton, {}, QPoint(20, 12));
+    Dispatch([] { throw limitcalc::EOverflow(); });
+    QTest::mouseRelease(m_field, Qt::LeftButton, {}, QPoint(20, 12));
+    QCOMPARE(boxes.boxes.size(), 1);
+    QCOMPARE(m_log.count("click"), 0);
+    QTest::mouseClick(m_field, Qt::LeftButton, {}, QPoint(20, 12));
+    QCOMPARE(m_log.count("click"), 1);
 }
 
 void EditFieldTest::userEditsRaiseChange_data() {
