@@ -419,7 +419,11 @@ public:
         exact.resize(static_cast<std::size_t>(result.ptr - exact.data()));
         const std::size_t e = exact.find('e');
         std::string nearestDigits = exact.substr(0, 1) + exact.substr(2, e - 2);
-        int nearestExponent = std::stoi(exact.substr(e + 1)) + 1;
+        int nearestExponent = 0;
+        const char* exponentText = exact.data() + e + 1;
+        if (*exponentText == '+') ++exponentText;
+        std::from_chars(exponentText, exact.data() + exact.size(), nearestExponent);
+        ++nearestExponent;
         if (m_nearest == 0) nearestDigits.clear();
         TrimZeros(nearestDigits, nearestExponent);
 

@@ -28,6 +28,7 @@ double ReadNumber(std::string_view text, char separator);
 // (nearest, ties to even), then half away from zero to n digits.
 //   DecimalForm::Of(12.35, 4) == {false, 2, "1235"}  (the double is 12.3499999999999996...)
 //   DecimalForm::Of(0.004, 0) == {false, -2, ""}
+// A negative n keeps no digit; an infinity or NaN has the form of zero.
 struct DecimalForm {
     bool negative = false;
     int exponent = 0;
@@ -39,6 +40,7 @@ struct DecimalForm {
 
 // At most 15 significant digits, scientific from 1E15 and below 1E-4.
 //   NumberText(8.0 / 3, '.') == "2.66666666666667"   NumberText(1e15, '.') == "1E15"
+// No operation passes an infinity or NaN; they would read "INF", "-INF", "NAN".
 std::string NumberText(double x, char separator);
 
 enum class Pattern { OneDecimal /* "#.#" */, TwoDecimals /* "#.##" */ };
@@ -53,9 +55,13 @@ std::string ImpedanceText(double resultingImpedance, char separator);
 std::string PowerText(double totalPower, char separator);
 // "ATTACK = 1ms" for 1, "ATTACK = 0.5ms" for 0.5.
 std::string AttackReadout(double attackMs, char separator);
-// "RELEASE = 20 ms" for 20, "RELEASE = 0.5 ms" for 0.5.
+// "RELEASE = 20 ms" for 20, "RELEASE = 0.5 ms" for 0.5. From 0.9 up to 1 the
+// leading "0" is written only where the number starts with the separator:
+// "RELEASE = 0.95 ms" for 0.95, "RELEASE = 1 ms" for 0.999.
 std::string ReleaseReadout(double releaseMs, char separator);
-// "THRESHOLD = 4dBu" for 4, "dBu"; "THRESHOLD = - 0.5dBu" for -0.5.
+// "THRESHOLD = 4dBu" for 4, "dBu"; "THRESHOLD = - 0.5dBu" for -0.5. Levels
+// strictly between -0.01 and 0, too small for a digit, read like 0:
+// "THRESHOLD = 0dBu" for -0.005.
 std::string ThresholdReadout(double thresholdLevel, std::string_view levelUnit, char separator);
 
 }  // namespace limitcalc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -26,7 +27,9 @@ DisplayUpdate Caption(Control control, const char* text) { return DisplayUpdate:
     const std::size_t point = text.find('.');
     const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
     const double scale = std::pow(10.0, decimals);
-    if (std::fabs(actual - std::stod(text)) <= 0.5 / scale) return ::testing::AssertionSuccess();
+    double quoted = 0;
+    std::from_chars(text.data(), text.data() + text.size(), quoted);
+    if (std::fabs(actual - quoted) <= 0.5 / scale) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual << " does not read " << shown;
 }
 
