@@ -117,6 +117,12 @@ else
         fail "limitcalc-cli --version does not name version $version: '$out'"
     fi
 
+    if ! out=$("$cli" --help 2>&1); then
+        fail "limitcalc-cli --help failed: $out"
+    elif ! grep -q -- '--impedance' <<<"$out"; then
+        fail "limitcalc-cli --help does not list its options: '$out'"
+    fi
+
     expected='Impedância resultante = 2 ohms
 Potência total dos falantes = 2400 W
 THRESHOLD = 4dBu
