@@ -106,10 +106,13 @@ void SetInk(QWidget* widget, const QColor& colour) {
 // Where the designed fonts are missing, the metric-compatible Liberation Sans
 // stands in, so the texts keep the widths the layout was made for (fontconfig
 // alone would give "MS Sans Serif" the wider DejaVu Sans).
+// (The installed families are looked up in the plain list: hasFamily() would
+// also resolve fontconfig aliases, which costs milliseconds at start.)
 void InstallFontSubstitutes() {
+    const QStringList installed = QFontDatabase::families();
     for (const char* family : {"Arial", "MS Sans Serif"}) {
         const QString name = QString::fromLatin1(family);
-        if (!QFontDatabase::hasFamily(name) &&
+        if (!installed.contains(name, Qt::CaseInsensitive) &&
             !QFont::substitutes(name).contains(QStringLiteral("Liberation Sans"))) {
             QFont::insertSubstitution(name, QStringLiteral("Liberation Sans"));
         }
@@ -573,6 +576,8 @@ void TpnlVisorPri::BuildMenu() {
     // The menu bar is part of the window's designed height: never move it into
     // a desktop-wide global menu.
     MainMenu1->setNativeMenuBar(false);
+    // Menus use the desktop's menu font, not the window's.
+    MainMenu1->setFont(QApplication::font(MainMenu1));
     setMenuBar(MainMenu1);
 
     struct MenuRow {

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +28,7 @@
 #include "Controls.h"
 #include "DisplayUpdate.h"
 #include "Failures.h"
+#include "NumberText.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -106,6 +108,7 @@ private slots:
     void init();
     void cleanup();
 
+    void applicationSetUp();
     void windowItself();
     void controls_data();
     void controls();
@@ -173,12 +176,22 @@ void TestMainWindow::ShowAll() {
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
+void TestMainWindow::applicationSetUp() {
+    // The title comes from the executable's name, "tst_mainwindow".
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tst_mainwindow"));
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.limitcalc"));
+    QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    // Only the main window's closing ends the program (endsOnlyWhenMainWindowCloses).
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+    // The regional settings' separator; the test runs under C.UTF-8.
+    QCOMPARE(limitcalc::DecimalSeparator(), '.');
+}
+
 void TestMainWindow::windowItself() {
     TpnlVisorPri& window = *m_window;
     QCOMPARE(window.objectName(), QStringLiteral("pnlVisorPri"));
     QCOMPARE(pnlVisorPri, &window);
-    // The title comes from the executable's name: "tst_mainwindow".
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("tst_mainwindow"));
     QCOMPARE(window.windowTitle(), QCoreApplication::applicationName());
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
@@ -194,6 +207,11 @@ void TestMainWindow::windowItself() {
     QCOMPARE(window.centralWidget()->metaObject()->className(), "QWidget");
     QVERIFY(window.centralWidget()->layout() == nullptr);
     QVERIFY(window.findChildren<QScrollArea*>().isEmpty());
+    // The menu bar has the desktop's menu font, not the window's.
+    const QFont menuFont = window.MainMenu1->font();
+    const QFont desktopMenuFont = QApplication::font(window.MainMenu1);
+    QCOMPARE(menuFont.family(), desktopMenuFont.family());
+    QCOMPARE(menuFont.pointSizeF(), desktopMenuFont.pointSizeF());
 
     // Without a window manager the classic frame is assumed.
     window.ShowCentred();
