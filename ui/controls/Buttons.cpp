@@ -42,16 +42,16 @@ bool TakesArrowFocus(const QWidget* widget, const QWidget* container) {
 bool MoveByArrow(QWidget* from, QKeyEvent* event) {
     bool forward;
     switch (event->key()) {
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        forward = true;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        forward = false;
-        break;
-    default:
-        return false;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            forward = true;
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            forward = false;
+            break;
+        default:
+            return false;
     }
     event->accept();
     QWidget* next = NextInKeyboardOrder(from, forward);
@@ -68,7 +68,8 @@ bool MoveByArrow(QWidget* from, QKeyEvent* event) {
 // every one of them is.
 void UpdateRadioTabStops(QWidget* container) {
     if (!container) return;
-    const QList<RadioButton*> group = container->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly);
+    const QList<RadioButton*> group =
+        container->findChildren<RadioButton*>(Qt::FindDirectChildrenOnly);
     bool anyChecked = false;
     for (const RadioButton* radio : group) anyChecked = anyChecked || radio->isChecked();
     for (RadioButton* radio : group) {

@@ -60,7 +60,8 @@ void ShowError(const std::exception& failure);
 
 // Replaces the presenter of the error box (tests); an empty function restores
 // the real QMessageBox. The presenter is called instead of opening the box.
-using ErrorPresenter = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
+using ErrorPresenter =
+    std::function<void(QWidget* parent, const QString& title, const QString& text)>;
 void SetErrorPresenter(ErrorPresenter presenter);
 
 // The application's title made from an executable's path: file name without
@@ -135,14 +136,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ChooseRow(int row);           // a row chosen from the list or by arrow key
+    void ChooseRow(int row);               // a row chosen from the list or by arrow key
     bool TypeAhead(const QString& typed);  // false when no row begins with the search
-    void StepRow(int delta);           // arrow keys, page keys and the wheel
-    void EditedText();                 // any other change of the text
+    void StepRow(int delta);               // arrow keys, page keys and the wheel
+    void EditedText();                     // any other change of the text
     void ListActivated(int row);
     int m_itemIndex = -1;
-    int m_silent = 0;                  // changes made here raise nothing by themselves
-    bool m_choiceExpected = false;     // the list just closed: a row may be chosen now
+    int m_silent = 0;               // changes made here raise nothing by themselves
+    bool m_choiceExpected = false;  // the list just closed: a row may be chosen now
 };
 
 // A radio button; the radio buttons with the same parent form one group.
@@ -342,7 +343,7 @@ private:
     Event m_handler;
     int m_intervalMs;
     bool m_enabled;
-    int m_timerId = 0;     // 0: not armed
+    int m_timerId = 0;       // 0: not armed
     bool m_ticking = false;  // the handler is running
 };
 

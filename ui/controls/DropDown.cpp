@@ -123,7 +123,8 @@ void DropDown::StepRow(int delta) {
 bool DropDown::TypeAhead(const QString& typed) {
     QLineEdit* edit = lineEdit();
     const QString current = edit->text();
-    const QString search = edit->hasSelectedText() ? current.left(edit->selectionStart()) + typed : current + typed;
+    const QString search =
+        edit->hasSelectedText() ? current.left(edit->selectionStart()) + typed : current + typed;
     int row = 0;
     while (row < count() && !itemText(row).startsWith(search, Qt::CaseInsensitive)) ++row;
     if (row == count()) return false;
@@ -134,7 +135,8 @@ bool DropDown::TypeAhead(const QString& typed) {
         Silence silent(m_silent);
         setCurrentIndex(row);
         edit->setText(text);
-        edit->setSelection(static_cast<int>(search.size()), static_cast<int>(text.size() - search.size()));
+        edit->setSelection(static_cast<int>(search.size()),
+                           static_cast<int>(text.size() - search.size()));
     }
     const bool rowChanged = row != m_itemIndex;
     m_itemIndex = row;
@@ -163,24 +165,24 @@ void DropDown::keyPressEvent(QKeyEvent* event) {
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (!(modifiers & Qt::AltModifier)) {
         switch (event->key()) {
-        case Qt::Key_Up:
-            StepRow(-1);
-            event->accept();
-            return;
-        case Qt::Key_Down:
-            StepRow(1);
-            event->accept();
-            return;
-        case Qt::Key_PageUp:
-            StepRow(-std::max(1, maxVisibleItems() - 1));
-            event->accept();
-            return;
-        case Qt::Key_PageDown:
-            StepRow(std::max(1, maxVisibleItems() - 1));
-            event->accept();
-            return;
-        default:
-            break;
+            case Qt::Key_Up:
+                StepRow(-1);
+                event->accept();
+                return;
+            case Qt::Key_Down:
+                StepRow(1);
+                event->accept();
+                return;
+            case Qt::Key_PageUp:
+                StepRow(-std::max(1, maxVisibleItems() - 1));
+                event->accept();
+                return;
+            case Qt::Key_PageDown:
+                StepRow(std::max(1, maxVisibleItems() - 1));
+                event->accept();
+                return;
+            default:
+                break;
         }
     }
     const QString typed = event->text();
@@ -215,10 +217,13 @@ bool DropDown::eventFilter(QObject* watched, QEvent* event) {
     // Up and Down in the open list choose the row at once, as with the list closed.
     if (watched == view() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && !(key->modifiers() & Qt::AltModifier) &&
-            count() > 0) {
-            const int from = view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
-            const int row = from < 0 ? 0 : std::clamp(from + (key->key() == Qt::Key_Down ? 1 : -1), 0, count() - 1);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            !(key->modifiers() & Qt::AltModifier) && count() > 0) {
+            const int from =
+                view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
+            const int row =
+                from < 0 ? 0
+                         : std::clamp(from + (key->key() == Qt::Key_Down ? 1 : -1), 0, count() - 1);
             view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
             if (row != m_itemIndex) ChooseRow(row);
             return true;

@@ -1,9 +1,9 @@
 // The controls that only show something: labels, group boxes, panels and the
 // status bar.
 
+#include <qdrawutil.h>
 #include <QPaintEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include "Controls.h"
 
@@ -133,7 +133,9 @@ void Panel::SetColor(const QColor& fill) {
     update();
 }
 
-QColor Panel::Color() const { return m_color.isValid() ? m_color : palette().color(QPalette::Button); }
+QColor Panel::Color() const {
+    return m_color.isValid() ? m_color : palette().color(QPalette::Button);
+}
 
 void Panel::SetTextColor(const QColor& text) {
     m_textColor = text;
@@ -181,7 +183,9 @@ void StatusBar::SetPanelText(int panel, const QString& text) {
     update(PanelRect(panel));
 }
 
-QString StatusBar::PanelText(int panel) const { return panel >= 0 && panel <= 2 ? m_texts[panel] : QString(); }
+QString StatusBar::PanelText(int panel) const {
+    return panel >= 0 && panel <= 2 ? m_texts[panel] : QString();
+}
 
 QRect StatusBar::PanelRect(int panel) const {
     // Panels begin at 0, 100 and 200 px; the last runs to the bar's right end.
@@ -205,7 +209,8 @@ void StatusBar::paintEvent(QPaintEvent*) {
         // Positions from the full advance, so trailing blanks count: a
         // right-justified text ending in blanks stops short of the edge.
         const int advance = metrics.horizontalAdvance(text);
-        const int x = panel == 2 ? inside.right() + 1 - advance : inside.left() + (inside.width() - advance) / 2;
+        const int x = panel == 2 ? inside.right() + 1 - advance
+                                 : inside.left() + (inside.width() - advance) / 2;
         const int y = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
         painter.save();
         painter.setClipRect(inside);

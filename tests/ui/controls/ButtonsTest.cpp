@@ -85,10 +85,12 @@ void ButtonsTest::init() {
 
     for (const auto& [radio, name] : {std::pair{m_r1, "r1"}, std::pair{m_r2, "r2"}}) {
         radio->OnClick = [this, name = QString::fromLatin1(name)] {
-            m_log << name + " click" + (m_r1->isChecked() && m_r2->isChecked() ? " both checked" : "");
+            m_log << name + " click" +
+                         (m_r1->isChecked() && m_r2->isChecked() ? " both checked" : "");
         };
     }
-    for (const auto& [button, name] : {std::pair{m_b1, "b1"}, std::pair{m_b2, "b2"}, std::pair{m_b3, "b3"}}) {
+    for (const auto& [button, name] :
+         {std::pair{m_b1, "b1"}, std::pair{m_b2, "b2"}, std::pair{m_b3, "b3"}}) {
         button->OnClick = [this, name = QString::fromLatin1(name)] { m_log << name + " click"; };
     }
     m_b1->OnMouseMove = [this] { ++m_moves; };
@@ -102,8 +104,8 @@ void ButtonsTest::init() {
 void ButtonsTest::cleanup() { m_window.reset(); }
 
 QWidget* ButtonsTest::Control(const QString& name) const {
-    const std::pair<const char*, QWidget*> controls[] = {{"b1", m_b1}, {"edit", m_edit}, {"r1", m_r1},
-                                                         {"r2", m_r2}, {"outside", m_outside}};
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"b1", m_b1}, {"edit", m_edit}, {"r1", m_r1}, {"r2", m_r2}, {"outside", m_outside}};
     for (const auto& [controlName, widget] : controls) {
         if (name == QLatin1String(controlName)) return widget;
     }
@@ -119,7 +121,8 @@ void ButtonsTest::radioClickEventOnceWhenChecked_data() {
     QTest::addColumn<QStringList>("events");
     QTest::newRow("click the unchecked one") << "r1" << true << true << QStringList{"r1 click"};
     QTest::newRow("click the checked one") << "r2" << true << false << QStringList{};
-    QTest::newRow("the user cannot check a disabled one") << "r1" << false << false << QStringList{};
+    QTest::newRow("the user cannot check a disabled one")
+        << "r1" << false << false << QStringList{};
 }
 
 void ButtonsTest::radioClickEventOnceWhenChecked() {
@@ -194,28 +197,28 @@ void ButtonsTest::pushButtonClick() {
     QFETCH(QStringList, events);
     m_b1->setFocus(Qt::TabFocusReason);
     switch (press) {
-    case Press::Mouse:
-        QTest::mouseClick(m_b1, Qt::LeftButton, {}, QPoint(20, 20));
-        break;
-    case Press::MouseReleasedOutside:
-        QTest::mousePress(m_b1, Qt::LeftButton, {}, QPoint(20, 20));
-        QTest::mouseMove(m_b1, QPoint(300, 20));
-        QTest::mouseRelease(m_b1, Qt::LeftButton, {}, QPoint(300, 20));
-        break;
-    case Press::Space:
-        QTest::keyClick(m_b1, Qt::Key_Space);
-        break;
-    case Press::Return:
-        QTest::keyClick(m_b1, Qt::Key_Return);
-        break;
-    case Press::Enter:
-        QTest::keyClick(m_b1, Qt::Key_Enter, Qt::KeypadModifier);
-        break;
-    case Press::ReturnInAField:
-        m_outside->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(m_outside, Qt::Key_Return);
-        QTest::keyClick(m_outside, Qt::Key_Enter, Qt::KeypadModifier);
-        break;
+        case Press::Mouse:
+            QTest::mouseClick(m_b1, Qt::LeftButton, {}, QPoint(20, 20));
+            break;
+        case Press::MouseReleasedOutside:
+            QTest::mousePress(m_b1, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::mouseMove(m_b1, QPoint(300, 20));
+            QTest::mouseRelease(m_b1, Qt::LeftButton, {}, QPoint(300, 20));
+            break;
+        case Press::Space:
+            QTest::keyClick(m_b1, Qt::Key_Space);
+            break;
+        case Press::Return:
+            QTest::keyClick(m_b1, Qt::Key_Return);
+            break;
+        case Press::Enter:
+            QTest::keyClick(m_b1, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Press::ReturnInAField:
+            m_outside->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(m_outside, Qt::Key_Return);
+            QTest::keyClick(m_outside, Qt::Key_Enter, Qt::KeypadModifier);
+            break;
     }
     QCOMPARE(m_log, events);
     if (press != Press::Mouse && press != Press::MouseReleasedOutside) {
@@ -239,16 +242,19 @@ void ButtonsTest::arrowKeys_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<QStringList>("events");
     // Order b1, edit, b2 (hidden), b3 (disabled), r1, r2 (checked).
-    QTest::newRow("Right to the next control") << "b1" << int(Qt::Key_Right) << "edit" << QStringList{};
+    QTest::newRow("Right to the next control")
+        << "b1" << int(Qt::Key_Right) << "edit" << QStringList{};
     QTest::newRow("Down as Right") << "b1" << int(Qt::Key_Down) << "edit" << QStringList{};
     QTest::newRow("Left wraps to the last") << "b1" << int(Qt::Key_Left) << "r2" << QStringList{};
-    QTest::newRow("Right wraps to the first") << "r2" << int(Qt::Key_Right) << "b1" << QStringList{};
-    QTest::newRow("onto the unchecked radio checks it") << "r2" << int(Qt::Key_Left) << "r1"
-                                                        << QStringList{"r1 click"};
+    QTest::newRow("Right wraps to the first")
+        << "r2" << int(Qt::Key_Right) << "b1" << QStringList{};
+    QTest::newRow("onto the unchecked radio checks it")
+        << "r2" << int(Qt::Key_Left) << "r1" << QStringList{"r1 click"};
     QTest::newRow("Up as Left") << "r2" << int(Qt::Key_Up) << "r1" << QStringList{"r1 click"};
-    QTest::newRow("hidden and disabled are skipped") << "r1" << int(Qt::Key_Left) << "edit" << QStringList{};
-    QTest::newRow("in an edit field the keys act on the text") << "edit" << int(Qt::Key_Right) << "edit"
-                                                               << QStringList{};
+    QTest::newRow("hidden and disabled are skipped")
+        << "r1" << int(Qt::Key_Left) << "edit" << QStringList{};
+    QTest::newRow("in an edit field the keys act on the text")
+        << "edit" << int(Qt::Key_Right) << "edit" << QStringList{};
 }
 
 void ButtonsTest::arrowKeys() {

@@ -77,20 +77,20 @@ void DropDownTest::cleanup() { m_window.reset(); }
 void DropDownTest::Type(const QString& keys) {
     for (const QChar key : keys) {
         switch (key.unicode()) {
-        case '\b':
-            QTest::keyClick(m_box, Qt::Key_Backspace);
-            break;
-        case 0x7f:
-            QTest::keyClick(m_box, Qt::Key_Delete);
-            break;
-        case 0x01:
-            QTest::keyClick(m_box, Qt::Key_Home);
-            break;
-        case 0x05:
-            QTest::keyClick(m_box, Qt::Key_End);
-            break;
-        default:
-            QTest::keyClicks(m_box, QString(key));
+            case '\b':
+                QTest::keyClick(m_box, Qt::Key_Backspace);
+                break;
+            case 0x7f:
+                QTest::keyClick(m_box, Qt::Key_Delete);
+                break;
+            case 0x01:
+                QTest::keyClick(m_box, Qt::Key_Home);
+                break;
+            case 0x05:
+                QTest::keyClick(m_box, Qt::Key_End);
+                break;
+            default:
+                QTest::keyClicks(m_box, QString(key));
         }
     }
 }
@@ -118,42 +118,61 @@ void DropDownTest::typeAhead_data() {
 
     const QString alto = kTransducerRows[0];
     QTest::newRow("D completes the driver row")
-        << kTransducerRows << alto << true << "D" << "DRIVER / TWEETER" << "RIVER / TWEETER" << 1
-        << QStringList{"click 1", "change 1"};
-    QTest::newRow("typed case is kept") << kTransducerRows << alto << true << "d" << "dRIVER / TWEETER"
-                                        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+        << kTransducerRows << alto << true << "D"
+        << "DRIVER / TWEETER"
+        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+    QTest::newRow("typed case is kept")
+        << kTransducerRows << alto << true << "d"
+        << "dRIVER / TWEETER"
+        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
     QTest::newRow("A matches no row: the first begins with blanks")
-        << kTransducerRows << alto << true << "A" << "A" << "" << -1 << QStringList{"change -1"};
+        << kTransducerRows << alto << true << "A"
+        << "A"
+        << "" << -1 << QStringList{"change -1"};
     QTest::newRow("a blank completes the first row")
-        << kTransducerRows << alto << true << " " << alto << alto.mid(1) << 0 << QStringList{"click 0", "change 0"};
+        << kTransducerRows << alto << true << " " << alto << alto.mid(1) << 0
+        << QStringList{"click 0", "change 0"};
     QTest::newRow("a further letter of the same row raises nothing")
-        << kTransducerRows << alto << true << "DR" << "DRIVER / TWEETER" << "IVER / TWEETER" << 1
-        << QStringList{"click 1", "change 1"};
+        << kTransducerRows << alto << true << "DR"
+        << "DRIVER / TWEETER"
+        << "IVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
     QTest::newRow("a letter after the completion that fits no row")
-        << kTransducerRows << alto << true << "DX" << "DX" << "" << -1
-        << QStringList{"click 1", "change 1", "change -1"};
+        << kTransducerRows << alto << true << "DX"
+        << "DX"
+        << "" << -1 << QStringList{"click 1", "change 1", "change -1"};
     QTest::newRow("nothing highlighted: the whole text is the search")
-        << kTransducerRows << "DRIV" << false << "e" << "DRIVeR / TWEETER" << "R / TWEETER" << 1
-        << QStringList{"click 1", "change 1"};
+        << kTransducerRows << "DRIV" << false << "e"
+        << "DRIVeR / TWEETER"
+        << "R / TWEETER" << 1 << QStringList{"click 1", "change 1"};
     QTest::newRow("Backspace deletes the highlighted completion")
-        << kTransducerRows << alto << true << "D\b" << "D" << "" << -1
-        << QStringList{"click 1", "change 1", "change -1"};
+        << kTransducerRows << alto << true << "D\b"
+        << "D"
+        << "" << -1 << QStringList{"click 1", "change 1", "change -1"};
     QTest::newRow("Backspace without highlight deletes the character before the caret")
-        << kTransducerRows << "abc" << false << "\b" << "ab" << "" << -1 << QStringList{"change -1"};
+        << kTransducerRows << "abc" << false << "\b"
+        << "ab"
+        << "" << -1 << QStringList{"change -1"};
     QTest::newRow("Delete selects no row")
-        << kTransducerRows << alto << true << "D\x01\x7f" << "RIVER / TWEETER" << "" << -1
-        << QStringList{"click 1", "change 1", "change -1"};
-    QTest::newRow("processor: B") << kProcessorRows << "Quorvent QX 8" << true << "B" << "BEHRINGER - DCX 2496"
-                                  << "EHRINGER - DCX 2496" << 2 << QStringList{"click 2", "change 2"};
+        << kTransducerRows << alto << true << "D\x01\x7f"
+        << "RIVER / TWEETER"
+        << "" << -1 << QStringList{"click 1", "change 1", "change -1"};
+    QTest::newRow("processor: B") << kProcessorRows << "Quorvent QX 8" << true << "B"
+                                  << "BEHRINGER - DCX 2496"
+                                  << "EHRINGER - DCX 2496" << 2
+                                  << QStringList{"click 2", "change 2"};
     QTest::newRow("processor: BS moves on to the next row")
-        << kProcessorRows << "Quorvent QX 8" << true << "BS" << "BSS - OMNIDRIVE/MINIDRIVE"
-        << "S - OMNIDRIVE/MINIDRIVE" << 4 << QStringList{"click 2", "change 2", "click 4", "change 4"};
+        << kProcessorRows << "Quorvent QX 8" << true << "BS"
+        << "BSS - OMNIDRIVE/MINIDRIVE"
+        << "S - OMNIDRIVE/MINIDRIVE" << 4
+        << QStringList{"click 2", "change 2", "click 4", "change 4"};
     QTest::newRow("processor: first row in list order wins")
-        << kProcessorRows << "" << false << "k" << "kLARK TEKNIK - DN 9848E" << "LARK TEKNIK - DN 9848E" << 3
-        << QStringList{"click 3", "change 3"};
+        << kProcessorRows << "" << false << "k"
+        << "kLARK TEKNIK - DN 9848E"
+        << "LARK TEKNIK - DN 9848E" << 3 << QStringList{"click 3", "change 3"};
     QTest::newRow("processor: a text no row begins with")
-        << kProcessorRows << "Quorvent QX 8" << false << " " << "Quorvent QX 8 " << "" << -1
-        << QStringList{"change -1"};
+        << kProcessorRows << "Quorvent QX 8" << false << " "
+        << "Quorvent QX 8 "
+        << "" << -1 << QStringList{"change -1"};
 }
 
 void DropDownTest::typeAhead() {
@@ -194,7 +213,8 @@ void DropDownTest::arrowKeysChooseRows() {
     QTest::keyClick(m_box, Qt::Key_Down);
     QTest::keyClick(m_box, Qt::Key_Up);
     QCOMPARE(m_box->ItemIndex(), 0);
-    QCOMPARE(m_log, (QStringList{"click 0", "change 0", "click 1", "change 1", "click 0", "change 0"}));
+    QCOMPARE(m_log,
+             (QStringList{"click 0", "change 0", "click 1", "change 1", "click 0", "change 0"}));
     QVERIFY(!m_box->view()->isVisible());
 }
 

@@ -59,7 +59,14 @@ void EditFieldTest::init() {
 
 void EditFieldTest::cleanup() { m_window.reset(); }
 
-enum class Gesture { Click, PressInsideReleaseOutside, RightButton, TabAndType, ProgramText, Disabled };
+enum class Gesture {
+    Click,
+    PressInsideReleaseOutside,
+    RightButton,
+    TabAndType,
+    ProgramText,
+    Disabled
+};
 Q_DECLARE_METATYPE(Gesture)
 
 void EditFieldTest::click_data() {
@@ -78,30 +85,30 @@ void EditFieldTest::click() {
     QFETCH(int, clicks);
     const QPoint inside(20, 12);
     switch (gesture) {
-    case Gesture::Click:
-        QTest::mouseClick(m_field, Qt::LeftButton, {}, inside);
-        break;
-    case Gesture::PressInsideReleaseOutside:
-        QTest::mousePress(m_field, Qt::LeftButton, {}, inside);
-        QTest::mouseMove(m_field, QPoint(150, 12));
-        QTest::mouseRelease(m_field, Qt::LeftButton, {}, QPoint(150, 12));
-        break;
-    case Gesture::RightButton:
-        QTest::mouseClick(m_field, Qt::RightButton, {}, inside);
-        break;
-    case Gesture::TabAndType:
-        m_other->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(m_other, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), m_field);
-        QTest::keyClicks(m_field, QStringLiteral("12"));
-        break;
-    case Gesture::ProgramText:
-        m_field->SetText(QStringLiteral("99"));
-        break;
-    case Gesture::Disabled:
-        m_field->setEnabled(false);
-        QTest::mouseClick(m_field, Qt::LeftButton, {}, inside);
-        break;
+        case Gesture::Click:
+            QTest::mouseClick(m_field, Qt::LeftButton, {}, inside);
+            break;
+        case Gesture::PressInsideReleaseOutside:
+            QTest::mousePress(m_field, Qt::LeftButton, {}, inside);
+            QTest::mouseMove(m_field, QPoint(150, 12));
+            QTest::mouseRelease(m_field, Qt::LeftButton, {}, QPoint(150, 12));
+            break;
+        case Gesture::RightButton:
+            QTest::mouseClick(m_field, Qt::RightButton, {}, inside);
+            break;
+        case Gesture::TabAndType:
+            m_other->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(m_other, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), m_field);
+            QTest::keyClicks(m_field, QStringLiteral("12"));
+            break;
+        case Gesture::ProgramText:
+            m_field->SetText(QStringLiteral("99"));
+            break;
+        case Gesture::Disabled:
+            m_field->setEnabled(false);
+            QTest::mouseClick(m_field, Qt::LeftButton, {}, inside);
+            break;
     }
     QCOMPARE(m_log.count("click"), clicks);
 }
@@ -132,10 +139,11 @@ void EditFieldTest::errorBoxDuringAPressCancelsTheClick() {
 void EditFieldTest::userEditsRaiseChange_data() {
     QTest::addColumn<QString>("keys");  // '\b' stands for Backspace
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("each keystroke") << QStringLiteral("12") << QStringList{"change:81", "change:812"};
+    QTest::newRow("each keystroke")
+        << QStringLiteral("12") << QStringList{"change:81", "change:812"};
     QTest::newRow("backspace") << QStringLiteral("\b") << QStringList{"change:"};
-    QTest::newRow("backspace on an empty field changes nothing") << QStringLiteral("\b\b")
-                                                                 << QStringList{"change:"};
+    QTest::newRow("backspace on an empty field changes nothing")
+        << QStringLiteral("\b\b") << QStringList{"change:"};
 }
 
 void EditFieldTest::userEditsRaiseChange() {

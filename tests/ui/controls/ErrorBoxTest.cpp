@@ -105,7 +105,8 @@ void ErrorBoxTest::boxTextAndTitle() {
     testing_controls::BoxRecorder boxes;
     Dispatch([] { throw limitcalc::EConvertError(""); });
     Dispatch([] { throw limitcalc::Exception("Already ends in a full stop."); });
-    QCOMPARE(boxes.Texts(), (QStringList{"'' is not a valid floating point value.", "Already ends in a full stop."}));
+    QCOMPARE(boxes.Texts(), (QStringList{"'' is not a valid floating point value.",
+                                         "Already ends in a full stop."}));
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("limitcalc"));
     // On the monitor of the window that was active: it is the box's parent.
     QCOMPARE(boxes.boxes[0].parent, m_window.get());
@@ -216,16 +217,26 @@ void ErrorBoxTest::applicationNetCatchesWhatEscapes() {
 void ErrorBoxTest::applicationTitleFromPath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("installed") << "/usr/bin/limitcalc" << "limitcalc";
-    QTest::newRow("no folder") << "limitcalc" << "limitcalc";
-    QTest::newRow("cut at the first full stop") << "/opt/LimitCalc.Setup.exe" << "Limitcalc";
-    QTest::newRow("first character unchanged, the rest lower case") << "./LIMITCALC" << "Limitcalc";
-    QTest::newRow("lower-case first character stays") << "/x/lIMIT" << "limit";
-    QTest::newRow("full stops in folders do not count") << "/home/a.b/build.dir/limitcalc" << "limitcalc";
-    QTest::newRow("digits and blanks kept") << "/x/My Calc2.bin" << "My calc2";
-    QTest::newRow("non-ASCII letters") << QStringLiteral("/x/\u00C9LAN\u00C7A") << QStringLiteral("\u00C9lan\u00E7a");
-    QTest::newRow("name that begins with a full stop") << "/x/.limitcalc" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("installed") << "/usr/bin/limitcalc"
+                               << "limitcalc";
+    QTest::newRow("no folder") << "limitcalc"
+                               << "limitcalc";
+    QTest::newRow("cut at the first full stop") << "/opt/LimitCalc.Setup.exe"
+                                                << "Limitcalc";
+    QTest::newRow("first character unchanged, the rest lower case") << "./LIMITCALC"
+                                                                    << "Limitcalc";
+    QTest::newRow("lower-case first character stays") << "/x/lIMIT"
+                                                      << "limit";
+    QTest::newRow("full stops in folders do not count") << "/home/a.b/build.dir/limitcalc"
+                                                        << "limitcalc";
+    QTest::newRow("digits and blanks kept") << "/x/My Calc2.bin"
+                                            << "My calc2";
+    QTest::newRow("non-ASCII letters")
+        << QStringLiteral("/x/\u00C9LAN\u00C7A") << QStringLiteral("\u00C9lan\u00E7a");
+    QTest::newRow("name that begins with a full stop") << "/x/.limitcalc"
+                                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void ErrorBoxTest::applicationTitleFromPath() {
@@ -236,7 +247,8 @@ void ErrorBoxTest::applicationTitleFromPath() {
 
 int main(int argc, char** argv) {
     limitcalc::ui::Application app(argc, argv);
-    QCoreApplication::setApplicationName(limitcalc::ui::ApplicationTitleFromPath(QStringLiteral("/usr/bin/limitcalc")));
+    QCoreApplication::setApplicationName(
+        limitcalc::ui::ApplicationTitleFromPath(QStringLiteral("/usr/bin/limitcalc")));
     ErrorBoxTest test;
     return QTest::qExec(&test, argc, argv);
 }

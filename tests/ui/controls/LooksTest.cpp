@@ -76,7 +76,8 @@ void LooksTest::cleanup() { m_window.reset(); }
 void LooksTest::labelSizesItselfToItsCaption_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("start text") << QStringLiteral("Impedância nominal (Ohms)");
-    QTest::newRow("trailing blank counts") << QStringLiteral("aplicada a estes alto falantes (Hz) ");
+    QTest::newRow("trailing blank counts")
+        << QStringLiteral("aplicada a estes alto falantes (Hz) ");
     QTest::newRow("empty is one blank wide") << QString();
     QTest::newRow("markup stays text") << QStringLiteral("<b>8</b> Ohms");
 }
@@ -129,7 +130,8 @@ void LooksTest::groupBoxCaption() {
     QImage image = box->grab().toImage();
     // The caption sits in the top edge at the left, in its colour; the frame
     // line is broken where it runs.
-    const QRect title(0, 0, 8 + box->fontMetrics().horizontalAdvance(box->Caption()) + 4, lineHeight);
+    const QRect title(0, 0, 8 + box->fontMetrics().horizontalAdvance(box->Caption()) + 4,
+                      lineHeight);
     QVERIFY(HasColour(image, title, caption));
     QVERIFY(!HasColour(image, QRect(title.right() + 10, 0, 50, lineHeight), caption));
     QVERIFY(image.pixelColor(4, lineHeight / 2) != image.pixelColor(4, lineHeight / 2 + 5));
@@ -146,8 +148,10 @@ void LooksTest::panelBevels_data() {
     QTest::addColumn<bool>("sunkenBorder");
     QTest::newRow("no bevel") << int(Panel::Bevel::None) << int(Panel::Bevel::None) << false;
     QTest::newRow("raised outer") << int(Panel::Bevel::Raised) << int(Panel::Bevel::None) << false;
-    QTest::newRow("lowered both") << int(Panel::Bevel::Lowered) << int(Panel::Bevel::Lowered) << false;
-    QTest::newRow("raised both in a sunken border") << int(Panel::Bevel::Raised) << int(Panel::Bevel::Raised) << true;
+    QTest::newRow("lowered both") << int(Panel::Bevel::Lowered) << int(Panel::Bevel::Lowered)
+                                  << false;
+    QTest::newRow("raised both in a sunken border")
+        << int(Panel::Bevel::Raised) << int(Panel::Bevel::Raised) << true;
 }
 
 void LooksTest::panelBevels() {
@@ -247,7 +251,8 @@ void LooksTest::statusBarRightJustifiesWithTrailingBlanks() {
     // Seven blanks keep the visible text seven blank widths from the end.
     const int blanks = bar->fontMetrics().horizontalAdvance(QStringLiteral("       "));
     QVERIFY(flush >= inside.right() - 4);
-    QVERIFY2(qAbs((flush - short_) - blanks) <= 1, qPrintable(QStringLiteral("%1 %2 %3").arg(flush).arg(short_).arg(blanks)));
+    QVERIFY2(qAbs((flush - short_) - blanks) <= 1,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(flush).arg(short_).arg(blanks)));
 }
 
 QTEST_MAIN(LooksTest)

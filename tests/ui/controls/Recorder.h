@@ -24,10 +24,11 @@ struct BoxRecorder {
     std::function<void()> whileOpen;  // runs while the box is "open"
 
     BoxRecorder() {
-        limitcalc::ui::SetErrorPresenter([this](QWidget* parent, const QString& title, const QString& text) {
-            boxes.append({parent, title, text});
-            if (whileOpen) whileOpen();
-        });
+        limitcalc::ui::SetErrorPresenter(
+            [this](QWidget* parent, const QString& title, const QString& text) {
+                boxes.append({parent, title, text});
+                if (whileOpen) whileOpen();
+            });
     }
     ~BoxRecorder() { limitcalc::ui::SetErrorPresenter({}); }
     BoxRecorder(const BoxRecorder&) = delete;
