@@ -277,11 +277,13 @@ void ButtonsTest::arrowKeys() {
 // ---- Mouse movement -------------------------------------------------------------
 
 void ButtonsTest::mouseMoveOverTheButton() {
-    QTest::mouseMove(m_b1, QPoint(20, 20));
-    QTest::mouseMove(m_b1, QPoint(30, 25));
+    QWindow* window = m_window->windowHandle();
+    QTest::mouseMove(window, m_b1->mapTo(m_window.get(), QPoint(20, 20)));
+    QTest::mouseMove(window, m_b1->mapTo(m_window.get(), QPoint(30, 25)));
     QCOMPARE(m_moves, 2);
     // Over another control the button hears nothing.
-    QTest::mouseMove(m_edit, QPoint(10, 10));
+    QTest::mouseMove(window, m_edit->geometry().center());
+    QTest::mouseMove(window, m_edit->geometry().center() + QPoint(3, 0));
     QCOMPARE(m_moves, 2);
 }
 
