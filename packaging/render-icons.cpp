@@ -18,8 +18,7 @@ namespace {
 
 constexpr int kLargestSize = 1024;
 
-bool ParseSize(const char* text, int& size)
-{
+bool ParseSize(const char* text, int& size) {
     const char* end = text + std::strlen(text);
     const auto [last, error] = std::from_chars(text, end, size);
     return error == std::errc() && last == end && size > 0 && size <= kLargestSize;
@@ -27,8 +26,7 @@ bool ParseSize(const char* text, int& size)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: render-icons OUTDIR NAME SIZE...\n");
         return 2;

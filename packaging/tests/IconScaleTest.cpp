@@ -18,32 +18,24 @@ namespace {
 constexpr int kSource = 32;
 
 // Opaque; each pixel's red and green encode its column and row, blue is fixed.
-QRgb CoordinateColour(int x, int y)
-{
-    return qRgba(x * 8 + 3, y * 8 + 3, 0x5a, 0xff);
-}
+QRgb CoordinateColour(int x, int y) { return qRgba(x * 8 + 3, y * 8 + 3, 0x5a, 0xff); }
 
-QImage CoordinateImage()
-{
+QImage CoordinateImage() {
     QImage image(kSource, kSource, QImage::Format_ARGB32);
     for (int y = 0; y < kSource; ++y)
-        for (int x = 0; x < kSource; ++x)
-            image.setPixel(x, y, CoordinateColour(x, y));
+        for (int x = 0; x < kSource; ++x) image.setPixel(x, y, CoordinateColour(x, y));
     return image;
 }
 
 // 2 x 2 blocks of opaque orange alternating with fully transparent ones.
-bool CheckerOpaque(int x, int y)
-{
-    return ((x / 2) + (y / 2)) % 2 == 0;
-}
+bool CheckerOpaque(int x, int y) { return ((x / 2) + (y / 2)) % 2 == 0; }
 
-QImage CheckerImage()
-{
+QImage CheckerImage() {
     QImage image(kSource, kSource, QImage::Format_ARGB32);
     for (int y = 0; y < kSource; ++y)
         for (int x = 0; x < kSource; ++x)
-            image.setPixel(x, y, CheckerOpaque(x, y) ? qRgba(0xff, 0x80, 0x00, 0xff) : qRgba(0, 0, 0, 0));
+            image.setPixel(x, y,
+                           CheckerOpaque(x, y) ? qRgba(0xff, 0x80, 0x00, 0xff) : qRgba(0, 0, 0, 0));
     return image;
 }
 
@@ -54,18 +46,15 @@ struct SourcePixel {
     int y;
 };
 
-SourcePixel Trace(QRgb pixel)
-{
+SourcePixel Trace(QRgb pixel) {
     const int r = qRed(pixel), g = qGreen(pixel);
-    if (qAlpha(pixel) != 0xff || qBlue(pixel) != 0x5a || r % 8 != 3 || g % 8 != 3)
-        return {-1, -1};
+    if (qAlpha(pixel) != 0xff || qBlue(pixel) != 0x5a || r % 8 != 3 || g % 8 != 3) return {-1, -1};
     return {r / 8, g / 8};
 }
 
 class IconScaleSizes : public ::testing::TestWithParam<int> {};
 
-TEST_P(IconScaleSizes, EveryPixelCopiesTheNearestSourcePixel)
-{
+TEST_P(IconScaleSizes, EveryPixelCopiesTheNearestSourcePixel) {
     const int size = GetParam();
     const QImage scaled = limitcalc::ScaleIconNearest(CoordinateImage(), size);
     ASSERT_EQ(scaled.width(), size);
@@ -78,10 +67,8 @@ TEST_P(IconScaleSizes, EveryPixelCopiesTheNearestSourcePixel)
         for (int x = 0; x < size; ++x) {
             const SourcePixel from = Trace(scaled.pixel(x, y));
             ASSERT_GE(from.x, 0) << "blended colour at " << x << "," << y;
-            if (columnOf[x] < 0)
-                columnOf[x] = from.x;
-            if (rowOf[y] < 0)
-                rowOf[y] = from.y;
+            if (columnOf[x] < 0) columnOf[x] = from.x;
+            if (rowOf[y] < 0) rowOf[y] = from.y;
             ASSERT_EQ(from.x, columnOf[x]) << "column " << x << " mixes source columns";
             ASSERT_EQ(from.y, rowOf[y]) << "row " << y << " mixes source rows";
         }
@@ -116,8 +103,7 @@ TEST_P(IconScaleSizes, EveryPixelCopiesTheNearestSourcePixel)
     }
 }
 
-TEST_P(IconScaleSizes, TransparencyStaysAllOrNothing)
-{
+TEST_P(IconScaleSizes, TransparencyStaysAllOrNothing) {
     const int size = GetParam();
     const QImage scaled = limitcalc::ScaleIconNearest(CheckerImage(), size);
     ASSERT_EQ(scaled.size(), QSize(size, size));
@@ -151,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(ThemeSizes, IconScaleSizes, ::testing::Values(16, 32, 4
                              return "px" + std::to_string(info.param);
                          });
 
-TEST(IconScale, NothingToScaleGivesANullImage)
-{
+TEST(IconScale, NothingToScaleGivesANullImage) {
     struct Case {
         const char* name;
         QImage source;
@@ -167,15 +152,13 @@ TEST(IconScale, NothingToScaleGivesANullImage)
         EXPECT_TRUE(limitcalc::ScaleIconNearest(c.source, c.size).isNull()) << c.name;
 }
 
-TEST(IconScale, KeepsTheColoursOfAnIndexedSource)
-{
+TEST(IconScale, KeepsTheColoursOfAnIndexedSource) {
     // Pixel art may come as an indexed image; the result must still carry the
     // palette's colours and transparency, not indices or a dropped alpha.
     QImage indexed(kSource, kSource, QImage::Format_Indexed8);
     indexed.setColorTable({qRgba(0, 0, 0, 0), qRgba(0x10, 0x20, 0x30, 0xff)});
     for (int y = 0; y < kSource; ++y)
-        for (int x = 0; x < kSource; ++x)
-            indexed.setPixel(x, y, x < kSource / 2 ? 0 : 1);
+        for (int x = 0; x < kSource; ++x) indexed.setPixel(x, y, x < kSource / 2 ? 0 : 1);
 
     const QImage scaled = limitcalc::ScaleIconNearest(indexed, 64);
     ASSERT_EQ(scaled.size(), QSize(64, 64));
