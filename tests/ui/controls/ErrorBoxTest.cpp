@@ -38,6 +38,7 @@ private slots:
     void cleanup();
 
     void nestedFailureEndsTheOuterHandlerWithOneBox();
+    void eventsOfAModalLoopAreOutermost();
     void emptyHandlerDoesNothing();
     void failureThatIsNoStdExceptionStillGetsABox();
     void boxTextAndTitle();
@@ -87,6 +88,27 @@ void ErrorBoxTest::nestedFailureEndsTheOuterHandlerWithOneBox() {
     // The boundary is reset: the next event is an outermost one again.
     Dispatch([] { throw limitcalc::EInvalidOp(); });
     QCOMPARE(boxes.boxes.size(), 2);
+}
+
+void ErrorBoxTest::eventsOfAModalLoopAreOutermost() {
+    // A handler shows a modal dialog; the user types into a field meanwhile.
+    // That event is the user's, not nested in the handler: its failure gets
+    // its box at once and leaves the handler running.
+    testing_controls::BoxRecorder boxes;
+    boxes.whileOpen = [this] { m_log << "box"; };
+    m_first->OnChange = [] { throw limitcalc::EZeroDivide(); };
+    Dispatch([this] {
+        m_log << "dialog opens";
+        QEventLoop dialogLoop;
+        QTimer::singleShot(0, &dialogLoop, [this, &dialogLoop] {
+            QTest::keyClicks(m_first, QStringLiteral("1"));
+            dialogLoop.quit();
+        });
+        dialogLoop.exec();
+        m_log << "dialog closed";
+    });
+    QCOMPARE(m_log, (QStringList{"dialog opens", "box", "dialog closed"}));
+    QCOMPARE(boxes.Texts(), QStringList{"Floating point division by zero."});
 }
 
 void ErrorBoxTest::emptyHandlerDoesNothing() {

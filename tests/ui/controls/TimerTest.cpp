@@ -5,7 +5,10 @@
 // Waits here only order events (a tick has come or not); the margins are wide
 // and nothing measures speed.
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +34,7 @@ private slots:
     void ticksAreMerged();
     void failureGoesToTheBoxAndKeepsTheTimerArmed();
     void noReentryWhileItsBoxIsOpenButOthersTick();
+    void ticksGoOnWhileARealBoxIsOpen();
     void noPlatformTimer();
     void chainStepWhoseNextTimerCannotBeArmed();
 };
@@ -185,6 +189,25 @@ void TimerTest::noReentryWhileItsBoxIsOpenButOthersTick() {
     // Closed, it ticks (and fails) again.
     boxes.whileOpen = {};
     QTRY_VERIFY(failing > 1);
+}
+
+void TimerTest::ticksGoOnWhileARealBoxIsOpen() {
+    int ticks = 0;
+    Timer timer(nullptr, 10, true);
+    timer.SetOnTimer([&ticks] { ++ticks; });
+    // Presses OK once the timer has ticked a few times behind the box.
+    int ticksBehindTheBox = -1;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || ticks < 5) return;
+        ticksBehindTheBox = ticks;
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    limitcalc::ui::ShowError(limitcalc::EOverflow());
+    QVERIFY(ticksBehindTheBox >= 5);
 }
 
 void TimerTest::noPlatformTimer() {
