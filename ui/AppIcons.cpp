@@ -43,6 +43,7 @@ QImage Paint(const Art& art, const Ink* inks, int inkCount, int tableSize) {
     return image;
 }
 
+// clang-format off
 constexpr Ink kWindowInks[] = {
     {' ', qRgba(0, 0, 0, 0)},
     {'o', qRgb(140, 28, 0)},     // frame outline
@@ -143,12 +144,10 @@ constexpr Art kTaskbarArt = {
     " nnnnnnnnnnnnnnnnnnnnnnnnnnnnnn ",
 };
 
+// clang-format on
+
 }  // namespace
 
-QImage WindowIconImage() {
-    return Paint(kWindowArt, kWindowInks, std::size(kWindowInks), 256);
-}
+QImage WindowIconImage() { return Paint(kWindowArt, kWindowInks, std::size(kWindowInks), 256); }
 
-QImage TaskbarIconImage() {
-    return Paint(kTaskbarArt, kTaskbarInks, std::size(kTaskbarInks), 16);
-}
+QImage TaskbarIconImage() { return Paint(kTaskbarArt, kTaskbarInks, std::size(kTaskbarInks), 16); }

@@ -30,10 +30,10 @@ int main(int argc, char** argv) {
 
     int status = 0;
     QTimer::singleShot(kSettleMs, &app, [&] {
-        for (QWidget* area : {static_cast<QWidget*>(window.GroupBox1),
-                              static_cast<QWidget*>(window.GroupBox3),
-                              static_cast<QWidget*>(window.GroupBox2),
-                              static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
+        for (QWidget* area :
+             {static_cast<QWidget*>(window.GroupBox1), static_cast<QWidget*>(window.GroupBox3),
+              static_cast<QWidget*>(window.GroupBox2),
+              static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
             area->show();
         }
         if (!window.grab().save(output, "PNG")) {

@@ -90,8 +90,6 @@ ProgramWindows::~ProgramWindows() {
     m_main.reset();
 }
 
-void QuitWhenClosed(QWidget* mainWindow) {
-    new QuitOnClose(mainWindow);
-}
+void QuitWhenClosed(QWidget* mainWindow) { new QuitOnClose(mainWindow); }
 
 }  // namespace limitcalc::ui

@@ -408,9 +408,7 @@ QWidget* TargetOf(const TpnlVisorPri& window, Control control) {
     throw std::invalid_argument(std::string(limitcalc::ControlName(control)) + " has no " + what);
 }
 
-std::string Utf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // ---- Fitting the frame -------------------------------------------------------
 
@@ -602,9 +600,8 @@ void TpnlVisorPri::BuildMenu() {
         this->*row.menu = menu;
         this->*row.item = item;
         const auto handler = row.handler;
-        connect(item, &QAction::triggered, this, [this, handler] {
-            Dispatch([this, handler] { (this->*handler)(); });
-        });
+        connect(item, &QAction::triggered, this,
+                [this, handler] { Dispatch([this, handler] { (this->*handler)(); }); });
     }
 }
 
@@ -707,9 +704,7 @@ void TpnlVisorPri::ShowCentred() {
     show();
 }
 
-void TpnlVisorPri::exit1Click() {
-    close();
-}
+void TpnlVisorPri::exit1Click() { close(); }
 
 void TpnlVisorPri::Sobre1Click() {
     if (Form2 != nullptr) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -137,6 +139,7 @@ private slots:
     void clientSizeFor_data();
     void clientSizeFor();
     void firstShowingCentredLaterKept();
+    void endsOnlyWhenMainWindowCloses_data();
     void endsOnlyWhenMainWindowCloses();
     void icons_data();
     void icons();
@@ -166,10 +169,10 @@ void TestMainWindow::cleanup() {
 
 void TestMainWindow::ShowAll() {
     m_window->ShowCentred();
-    for (QWidget* area : {static_cast<QWidget*>(m_window->GroupBox1),
-                          static_cast<QWidget*>(m_window->GroupBox2),
-                          static_cast<QWidget*>(m_window->GroupBox3),
-                          static_cast<QWidget*>(m_window->pnlmMolduraVisor)}) {
+    for (QWidget* area :
+         {static_cast<QWidget*>(m_window->GroupBox1), static_cast<QWidget*>(m_window->GroupBox2),
+          static_cast<QWidget*>(m_window->GroupBox3),
+          static_cast<QWidget*>(m_window->pnlmMolduraVisor)}) {
         area->show();
     }
     QApplication::setActiveWindow(m_window.get());
@@ -194,7 +197,8 @@ void TestMainWindow::windowItself() {
     QCOMPARE(pnlVisorPri, &window);
     QCOMPARE(window.windowTitle(), QCoreApplication::applicationName());
     QVERIFY(!window.windowIcon().isNull());
-    QCOMPARE(window.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(window.palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Button));
 
     // Default font "MS Sans Serif" 11 px, which must not fall to the wider DejaVu Sans.
     const QFontInfo font(window.font());
@@ -230,7 +234,7 @@ void TestMainWindow::controls_data() {
     QTest::addColumn<QRect>("geometry");  // width -1: an empty label, one blank wide
     QTest::addColumn<int>("pixelSize");   // 0: not checked
     QTest::addColumn<bool>("bold");
-    QTest::addColumn<QColor>("colour");   // invalid: not checked
+    QTest::addColumn<QColor>("colour");  // invalid: not checked
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<bool>("visible");
@@ -315,8 +319,8 @@ void TestMainWindow::controls() {
     QCOMPARE(found.size(), 1);
     QWidget* widget = found.first();
 
-    const QWidget* expectedParent = parent.isEmpty() ? m_window->centralWidget()
-                                                     : m_window->findChild<QWidget*>(parent);
+    const QWidget* expectedParent =
+        parent.isEmpty() ? m_window->centralWidget() : m_window->findChild<QWidget*>(parent);
     QCOMPARE(widget->parentWidget(), expectedParent);
 
     QCOMPARE(widget->pos(), geometry.topLeft());
@@ -327,9 +331,11 @@ void TestMainWindow::controls() {
         const int designWidth = geometry.width() < 0
                                     ? widget->fontMetrics().horizontalAdvance(QLatin1Char(' '))
                                     : geometry.width();
-        QVERIFY2(qAbs(widget->width() - designWidth) <= 8,
-                 qPrintable(QString("width %1, designed %2").arg(widget->width()).arg(designWidth)));
-        QCOMPARE(widget->width(), widget->fontMetrics().horizontalAdvance(text.isEmpty() ? " " : text));
+        QVERIFY2(
+            qAbs(widget->width() - designWidth) <= 8,
+            qPrintable(QString("width %1, designed %2").arg(widget->width()).arg(designWidth)));
+        QCOMPARE(widget->width(),
+                 widget->fontMetrics().horizontalAdvance(text.isEmpty() ? " " : text));
     } else {
         QCOMPARE(widget->width(), geometry.width());
     }
@@ -386,9 +392,9 @@ void TestMainWindow::startStates() {
 void TestMainWindow::keyboardOrder_data() {
     QTest::addColumn<bool>("firstRadioChecked");
     QTest::addColumn<QStringList>("order");
-    const QStringList common{"Edit4", "Button2", "Button3", "Edit7",     "Button5",
-                             "Button4", "Edit6",  "Edit5",   "ComboBox1", "Button1",
-                             "Edit1",   "Edit2",  "Edit3",   "ComboBox2"};
+    const QStringList common{"Edit4",   "Button2", "Button3", "Edit7",     "Button5",
+                             "Button4", "Edit6",   "Edit5",   "ComboBox1", "Button1",
+                             "Edit1",   "Edit2",   "Edit3",   "ComboBox2"};
     QTest::newRow("second radio checked") << false << (common + QStringList{"RadioButton2"});
     QTest::newRow("first radio checked") << true << (common + QStringList{"RadioButton1"});
 }
@@ -474,13 +480,15 @@ static const std::vector<ApplyCase>& ApplyCases() {
          [](TpnlVisorPri& w) { return w.GroupBox1->Caption(); }, "DADOS DO DRIVER"},
         {DisplayUpdate::Caption(Control::Panel4, "ATTACK = 0,5ms"),
          [](TpnlVisorPri& w) { return w.Panel4->Caption(); }, "ATTACK = 0,5ms"},
-        {DisplayUpdate::Text(Control::Edit8, "2"),
-         [](TpnlVisorPri& w) { return w.Edit8->text(); }, "2"},
+        {DisplayUpdate::Text(Control::Edit8, "2"), [](TpnlVisorPri& w) { return w.Edit8->text(); },
+         "2"},
         {DisplayUpdate::Text(Control::Edit7, "–1,5 Ω"),
          [](TpnlVisorPri& w) { return w.Edit7->text(); }, QString::fromUtf8("–1,5 Ω")},
         {DisplayUpdate::Check(Control::RadioButton1),
          [](TpnlVisorPri& w) {
-             return QString("%1%2").arg(w.RadioButton1->isChecked()).arg(w.RadioButton2->isChecked());
+             return QString("%1%2")
+                 .arg(w.RadioButton1->isChecked())
+                 .arg(w.RadioButton2->isChecked());
          },
          "10"},
         {DisplayUpdate::Enable(Control::RadioButton2, false),
@@ -550,7 +558,8 @@ void TestMainWindow::applyFailureEndsTheSeries() {
     QCOMPARE(w.Edit7->text(), QStringLiteral("x"));
 
     w.RadioButton1->OnClick = [] { throw limitcalc::EInvalidOp(); };
-    QVERIFY_THROWS_EXCEPTION(limitcalc::EInvalidOp, w.Apply(DisplayUpdate::Check(Control::RadioButton1)));
+    QVERIFY_THROWS_EXCEPTION(limitcalc::EInvalidOp,
+                             w.Apply(DisplayUpdate::Check(Control::RadioButton1)));
     QVERIFY(w.RadioButton1->isChecked());
     QVERIFY(!w.RadioButton2->isChecked());
 }
@@ -558,7 +567,8 @@ void TestMainWindow::applyFailureEndsTheSeries() {
 void TestMainWindow::applyToWrongKindFails_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("control");
-    QTest::newRow("caption of an edit field") << int(limitcalc::UpdateKind::Caption) << int(Control::Edit6);
+    QTest::newRow("caption of an edit field")
+        << int(limitcalc::UpdateKind::Caption) << int(Control::Edit6);
     QTest::newRow("text of a label") << int(limitcalc::UpdateKind::Text) << int(Control::Label5);
     QTest::newRow("check of a panel") << int(limitcalc::UpdateKind::Check) << int(Control::Panel3);
 }
@@ -567,9 +577,11 @@ void TestMainWindow::applyToWrongKindFails() {
     QFETCH(int, kind);
     QFETCH(int, control);
     const DisplayUpdate update{limitcalc::UpdateKind(kind), Control(control), "x", false};
-    const QString before = TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control))));
+    const QString before =
+        TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control))));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_window->Apply(update));
-    QCOMPARE(TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control)))), before);
+    QCOMPARE(TextOf(m_window->findChild<QWidget*>(limitcalc::ControlName(Control(control)))),
+             before);
 }
 
 void TestMainWindow::readFields() {
@@ -584,7 +596,8 @@ void TestMainWindow::readFields() {
     QCOMPARE(start.Edit8, design.Edit8);
     QCOMPARE(start.RadioButton2Checked, true);
 
-    EditField* const fields[] = {w.Edit1, w.Edit2, w.Edit3, w.Edit4, w.Edit5, w.Edit6, w.Edit7, w.Edit8};
+    EditField* const fields[] = {w.Edit1, w.Edit2, w.Edit3, w.Edit4,
+                                 w.Edit5, w.Edit6, w.Edit7, w.Edit8};
     for (EditField* field : fields) field->OnChange = nullptr;
     w.RadioButton1->OnClick = nullptr;
     for (int i = 0; i < 8; ++i) fields[i]->SetText(QString::fromUtf8("%1 ç ").arg(i + 1));
@@ -604,9 +617,18 @@ void TestMainWindow::errorBoxFromHandler_data() {
     QTest::addColumn<QString>("edit2");
     QTest::addColumn<QString>("clicked");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not a number") << "abc" << "4" << "Edit4" << "'abc' is not a valid floating point value.";
-    QTest::newRow("division by zero") << "8" << "0" << "Edit1" << "Floating point division by zero.";
-    QTest::newRow("zero by zero") << "0" << "0" << "Edit5" << "Invalid floating point operation.";
+    QTest::newRow("not a number") << "abc"
+                                  << "4"
+                                  << "Edit4"
+                                  << "'abc' is not a valid floating point value.";
+    QTest::newRow("division by zero") << "8"
+                                      << "0"
+                                      << "Edit1"
+                                      << "Floating point division by zero.";
+    QTest::newRow("zero by zero") << "0"
+                                  << "0"
+                                  << "Edit5"
+                                  << "Invalid floating point operation.";
 }
 
 void TestMainWindow::errorBoxFromHandler() {
@@ -775,7 +797,8 @@ void TestMainWindow::centredTopLeft_data() {
     QTest::newRow("too small") << QRect(0, 0, 640, 480) << QPoint(0, 0);
     QTest::newRow("too narrow only") << QRect(0, 0, 700, 1000) << QPoint(0, 221);
     QTest::newRow("two monitors side by side") << QRect(0, 0, 3840, 1080) << QPoint(1551, 261);
-    QTest::newRow("monitor left of the primary") << QRect(-1920, 0, 3840, 1080) << QPoint(-369, 261);
+    QTest::newRow("monitor left of the primary")
+        << QRect(-1920, 0, 3840, 1080) << QPoint(-369, 261);
 }
 
 void TestMainWindow::centredTopLeft() {
@@ -811,7 +834,14 @@ void TestMainWindow::firstShowingCentredLaterKept() {
     QCOMPARE(m_window->pos(), QPoint(5, 7));
 }
 
+void TestMainWindow::endsOnlyWhenMainWindowCloses_data() {
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("File > Exit") << false;
+    QTest::newRow("close button of the frame") << true;
+}
+
 void TestMainWindow::endsOnlyWhenMainWindowCloses() {
+    QFETCH(bool, byFrame);
     // As in the program: the loop ends when the main window closes, not when a
     // box is closed while no window is visible, and a hidden dialog keeps
     // nothing alive.
@@ -829,7 +859,16 @@ void TestMainWindow::endsOnlyWhenMainWindowCloses() {
         loopWentOnAfterBox = true;
         m_window->ShowCentred();
     });
-    QTimer::singleShot(500, m_window.get(), [&] { m_window->Exit1->trigger(); });
+    QTimer::singleShot(500, m_window.get(), [&] {
+        if (byFrame) {
+            // What the platform sends to the window for its close button or
+            // the close key.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(m_window->windowHandle(), &close);
+        } else {
+            m_window->Exit1->trigger();
+        }
+    });
     QTimer guard;
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, this, [&] {
