@@ -5,8 +5,9 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench package check-sanitize fuzz clean
+.PHONY: all deps configure build run test bench package install check-sanitize fuzz clean
 
 all: build
 
@@ -30,6 +31,9 @@ bench: build
 
 package: build
 	@cd $(BUILD) && cpack -G DEB
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The core, the terminal tool and the window tests again, built with the
 # address and undefined-behaviour sanitizers; any report fails the run.
