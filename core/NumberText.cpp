@@ -25,12 +25,14 @@ char DecimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
 
 void SetDecimalSeparator(char separator) { g_separator.store(separator, std::memory_order_relaxed); }
 
+char SeparatorFromDecimalPoint(const char* decimalPoint) {
+    if (decimalPoint == nullptr || decimalPoint[0] == '\0' || decimalPoint[1] != '\0') return '.';
+    return decimalPoint[0];
+}
+
 char SeparatorFromLocale() {
     const std::lconv* conventions = std::localeconv();
-    if (conventions == nullptr || conventions->decimal_point == nullptr) return '.';
-    const char* point = conventions->decimal_point;
-    if (point[0] == '\0' || point[1] != '\0') return '.';
-    return point[0];
+    return SeparatorFromDecimalPoint(conventions == nullptr ? nullptr : conventions->decimal_point);
 }
 
 // ---------------------------------------------------------------------------

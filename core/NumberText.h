@@ -15,6 +15,11 @@ void SetDecimalSeparator(char separator);
 //   under pt_BR.UTF-8 -> ','    under C or en_US -> '.'
 char SeparatorFromLocale();
 
+// The separator for a locale's decimal point text: that character when the
+// text is exactly one character (byte) long, otherwise '.'.
+//   "," -> ','    "" -> '.'    "\xD9\xAB" (two bytes) -> '.'    nullptr -> '.'
+char SeparatorFromDecimalPoint(const char* decimalPoint);
+
 // Reads a field text as a number: blanks (spaces only) around, an optional sign
 // glued to the mantissa, digits with at most one separator, an optional
 // exponent. Correctly rounded to the nearest double.

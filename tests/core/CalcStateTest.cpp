@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct TransducerCase {
     double powerFactor;  // PowerFactor afterwards (the earlier choice's when unchanged)
 };
 
+void PrintTo(const TransducerCase& c, std::ostream* out) { *out << c.name; }
+
 const TransducerCase kTransducerCases[] = {
     {"LoudspeakerFirst", {}, 0, kRow0Updates, 4.0},
     {"DriverFirst", {}, 1, kRow1Updates, 1.6},
@@ -133,6 +136,8 @@ struct ProcessorCase {
     double offset;
 };
 
+void PrintTo(const ProcessorCase& c, std::ostream* out) { *out << c.name; }
+
 const ProcessorCase kProcessorCases[] = {
     {"Row0", {2}, 0, "dBu", 0},
     {"Row1", {2}, 1, "dBu", 0},
@@ -165,6 +170,8 @@ struct PresetCase {
     const char* edit7;
     const char* edit6;
 };
+
+void PrintTo(const PresetCase& c, std::ostream* out) { *out << c.name; }
 
 const PresetCase kPresetCases[] = {
     {"FourDbu", SensitivityPreset::Button2, 4.0, "4", ""},

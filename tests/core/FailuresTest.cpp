@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace limitcalc;
@@ -13,6 +14,8 @@ struct BoxCase {
     std::string message;
     std::string expected;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
 const BoxCase kBoxCases[] = {
     {"Overflow", "Floating point overflow", "Floating point overflow."},

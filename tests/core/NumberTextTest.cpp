@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "Failures.h"
@@ -60,6 +61,8 @@ struct ReadCase {
     Read outcome;
     double value = 0;  // for Value
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
 
 std::string Repeated(char c, int count) { return std::string(static_cast<std::size_t>(count), c); }
 
@@ -202,6 +205,8 @@ struct FormCase {
     DecimalForm expected;
 };
 
+void PrintTo(const FormCase& c, std::ostream* out) { *out << c.name; }
+
 const FormCase kFormCases[] = {
     {"Zero", 0.0, 15, {false, 0, ""}},
     {"NegativeZero", -0.0, 15, {false, 0, ""}},
@@ -278,6 +283,8 @@ struct TextCase {
     const char* expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
+
 const TextCase kNumberTextCases[] = {
     {"Two", 2, "2"},
     {"TotalPower", 2400, "2400"},
@@ -344,6 +351,8 @@ struct PatternCase {
     const char* twoDecimals;
 };
 
+void PrintTo(const PatternCase& c, std::ostream* out) { *out << c.name; }
+
 const PatternCase kPatternCases[] = {
     {"Zero", 0, "", ""},
     {"NegativeZero", -0.0, "", ""},
@@ -408,6 +417,8 @@ struct ThresholdCase {
     const char* expected;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* out) { *out << c.name; }
+
 const ThresholdCase kThresholdCases[] = {
     {"Zero", 0, "dBu", "THRESHOLD = 0dBu"},
     {"NegativeZero", -0.0, "dBu", "THRESHOLD = 0dBu"},
@@ -463,6 +474,8 @@ struct TimeCase {
     const char* release;
 };
 
+void PrintTo(const TimeCase& c, std::ostream* out) { *out << c.name; }
+
 const TimeCase kTimeCases[] = {
     {"FourThousandths", 0.004, "ATTACK = 0.00ms", "RELEASE = 0.00 ms"},
     {"Half", 0.5, "ATTACK = 0.5ms", "RELEASE = 0.5 ms"},
@@ -507,6 +520,16 @@ TEST(DecimalSeparator, SetAndRead) {
     SetDecimalSeparator(',');
     EXPECT_EQ(DecimalSeparator(), ',');
     SetDecimalSeparator(before);
+}
+
+TEST(DecimalSeparator, OnlyASingleCharacterPointIsTaken) {
+    EXPECT_EQ(SeparatorFromDecimalPoint(","), ',');
+    EXPECT_EQ(SeparatorFromDecimalPoint("."), '.');
+    EXPECT_EQ(SeparatorFromDecimalPoint("?"), '?');
+    EXPECT_EQ(SeparatorFromDecimalPoint(""), '.');
+    EXPECT_EQ(SeparatorFromDecimalPoint(",,"), '.');
+    EXPECT_EQ(SeparatorFromDecimalPoint("\xD9\xAB"), '.');  // a two-byte UTF-8 point
+    EXPECT_EQ(SeparatorFromDecimalPoint(nullptr), '.');
 }
 
 // Real locales: the separator follows LC_NUMERIC, and no conversion depends on
