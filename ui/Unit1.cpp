@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QHash>
 #include <QIcon>
 #include <QPalette>
 #include <QPixmap>
@@ -17,7 +16,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <stdexcept>
 #include <string>
