@@ -31,6 +31,7 @@ private slots:
     void startsWithTextAndNoRow();
     void typeAhead_data();
     void typeAhead();
+    void tabHighlightsTheWholeTextForTypeAhead();
     void arrowKeysChooseRows();
     void clickOnAListRowChoosesIt();
     void arrowKeysInTheOpenListChooseRows();
@@ -199,6 +200,17 @@ void DropDownTest::typeAhead() {
     QCOMPARE(m_box->ItemIndex(), row);
     QCOMPARE(m_log, events);
     QCOMPARE(m_box->count(), rows.size());
+}
+
+void DropDownTest::tabHighlightsTheWholeTextForTypeAhead() {
+    m_other->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_other, Qt::Key_Tab);
+    QVERIFY(m_box->hasFocus());
+    QCOMPARE(m_box->lineEdit()->selectedText(), kTransducerRows[0]);
+    QTest::keyClicks(m_box, QStringLiteral("D"));
+    QCOMPARE(m_box->Text(), kTransducerRows[1]);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_log, (QStringList{"click 1", "change 1"}));
 }
 
 void DropDownTest::arrowKeysChooseRows() {
