@@ -110,9 +110,17 @@ private:
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive
 // prefix in list order, completion highlighted). ItemIndex() is the selected
-// row, -1 when none. Choosing a row (list click, arrow key) or type-ahead that
-// changes the selected row raises OnClick then OnChange; typing that matches no
-// row, Backspace, Delete, cut and paste select no row and raise only OnChange.
+// row, -1 when none. Choosing a row (list click, Enter in the open list, Up,
+// Down, Page Up, Page Down, the wheel over the focused box) or type-ahead that
+// changes the selected row raises OnClick then OnChange, both seeing the new
+// row; a click on a list row raises them even for the row already selected.
+// Type-ahead that completes the same row again (a further letter of it)
+// raises nothing, even where the typed case changes the text. Typing that
+// matches no row, Backspace, Delete, cut and paste select no row and raise
+// only OnChange. Return and leaving the box select nothing and add no row.
+//   rows "    ALTO FALANTE", "DRIVER / TWEETER", all highlighted:
+//   'D' -> "DRIVER / TWEETER", row 1, OnClick, OnChange
+//   'A' -> "A", row -1, OnChange
 class DropDown : public QComboBox {
     Q_OBJECT
 public:
