@@ -68,7 +68,8 @@ void RefreshTotalPower(CalcState& state, const FieldTexts& fields, DisplaySink& 
     state.AmpPower = Read(fields.Edit4);
     state.ParallelCount = Read(fields.Edit2);
     state.TotalPower = Product(state.UnitPower, state.ParallelCount);
-    sink.Apply(DisplayUpdate::Caption(Control::Label12, PowerText(state.TotalPower, DecimalSeparator())));
+    sink.Apply(
+        DisplayUpdate::Caption(Control::Label12, PowerText(state.TotalPower, DecimalSeparator())));
 }
 
 void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink) {
@@ -115,8 +116,8 @@ void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink) {
         state.ThresholdLevel = Stored(Extended{state.SensitivityDbu} + state.PowerRatioDb);
     }
     state.ThresholdLevel = Stored(Extended{state.ThresholdLevel} - state.LevelOffset);
-    sink.Apply(DisplayUpdate::Caption(Control::Panel3,
-                                      ThresholdReadout(state.ThresholdLevel, state.LevelUnit, separator)));
+    sink.Apply(DisplayUpdate::Caption(
+        Control::Panel3, ThresholdReadout(state.ThresholdLevel, state.LevelUnit, separator)));
 }
 
 }  // namespace limitcalc

@@ -23,7 +23,8 @@ std::string ErrorBoxText(std::string_view message) {
     std::string text(message);
     // Bytes are compared as unsigned so that UTF-8 text ending in a non-ASCII
     // letter still gets its full stop.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
+    if (!text.empty() &&
+        static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) {
         text += '.';
     }
     return text;

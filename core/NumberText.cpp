@@ -23,7 +23,9 @@ std::atomic<char> g_separator{'.'};
 
 char DecimalSeparator() { return g_separator.load(std::memory_order_relaxed); }
 
-void SetDecimalSeparator(char separator) { g_separator.store(separator, std::memory_order_relaxed); }
+void SetDecimalSeparator(char separator) {
+    g_separator.store(separator, std::memory_order_relaxed);
+}
 
 char SeparatorFromDecimalPoint(const char* decimalPoint) {
     if (decimalPoint == nullptr || decimalPoint[0] == '\0' || decimalPoint[1] != '\0') return '.';
@@ -76,9 +78,7 @@ public:
         m_end += count;
     }
     void Push(char c) { *m_end++ = c; }
-    void AppendNumber(std::int64_t value) {
-        m_end = std::to_chars(m_end, m_end + 24, value).ptr;
-    }
+    void AppendNumber(std::int64_t value) { m_end = std::to_chars(m_end, m_end + 24, value).ptr; }
     const char* begin() const { return m_begin; }
     const char* end() const { return m_end; }
 
@@ -203,8 +203,8 @@ struct EighteenDigits {
 
     explicit EighteenDigits(double x) {
         char buffer[40];
-        const auto result =
-            std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(x), std::chars_format::scientific, 17);
+        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(x),
+                                          std::chars_format::scientific, 17);
         // buffer holds "d.ddddddddddddddddde+XX"
         digits[0] = buffer[0];
         std::memcpy(digits + 1, buffer + 2, 17);
@@ -293,7 +293,8 @@ std::string NumberText(double x, char separator) {
         const int shown = e - 1;
         if (shown < 0) text += '-';
         char buffer[8];
-        const auto result = std::to_chars(buffer, buffer + sizeof(buffer), shown < 0 ? -shown : shown);
+        const auto result =
+            std::to_chars(buffer, buffer + sizeof(buffer), shown < 0 ? -shown : shown);
         text.append(buffer, result.ptr);
     } else if (e <= 0) {
         text += '0';

@@ -14,12 +14,12 @@ using namespace limitcalc;
 namespace {
 
 // Field texts as users type them.
-const char* const kFieldTexts[] = {"8",    "4",   "600",  "3200",  "1000",   "26",
-                                   "0.5",  "1.29", "-18", "12.345", "1e3", "2.66666666666667"};
+const char* const kFieldTexts[] = {"8",   "4",    "600", "3200",   "1000", "26",
+                                   "0.5", "1.29", "-18", "12.345", "1e3",  "2.66666666666667"};
 
 // Values as the labels and readouts show them.
-const double kValues[] = {2,        2400,   8.0 / 3, 0.1 + 0.2, 14.273593945823851, -0.2597,
-                          1e15,     1.5e20, 12.34,   0.0001,    0.00009,            999999999999999};
+const double kValues[] = {2,      2400,  8.0 / 3, 0.1 + 0.2, 14.273593945823851, -0.2597, 1e15,
+                          1.5e20, 12.34, 0.0001,  0.00009,   999999999999999};
 
 void ReadNumberOurs(benchmark::State& state) {
     for (auto _ : state) {

@@ -19,7 +19,9 @@ namespace {
 
 using Updates = std::vector<DisplayUpdate>;
 
-DisplayUpdate Caption(Control control, const char* text) { return DisplayUpdate::Caption(control, text); }
+DisplayUpdate Caption(Control control, const char* text) {
+    return DisplayUpdate::Caption(control, text);
+}
 
 // Whether a stored double reads as a value quoted to a few decimals, rounded.
 ::testing::AssertionResult Reads(double actual, const char* shown) {
@@ -68,7 +70,8 @@ TEST_F(CalculationTest, DesignTimeStartUp) {
     ResetProfile(m_state);
     RefreshImpedance(m_state, m_fields, m_sink);
     RefreshTotalPower(m_state, m_fields, m_sink);
-    const Updates expected = {Caption(Control::Label5, "2 ohms"), Caption(Control::Label18, "2 ohms"),
+    const Updates expected = {Caption(Control::Label5, "2 ohms"),
+                              Caption(Control::Label18, "2 ohms"),
                               Caption(Control::Label12, "2400 W")};
     EXPECT_EQ(m_sink.updates, expected);
     EXPECT_EQ(m_state.NominalImpedance, 8);
@@ -145,7 +148,8 @@ struct ResultCase {
 
 void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
 
-class CalculationResults : public CalculationTest, public testing::WithParamInterface<ResultCase> {};
+class CalculationResults : public CalculationTest,
+                           public testing::WithParamInterface<ResultCase> {};
 
 const ResultCase kResultCases[] = {
     {"GainTwentySix",
@@ -209,8 +213,7 @@ const ResultCase kResultCases[] = {
          EXPECT_EQ(s.LimitPower, 1200);
          EXPECT_TRUE(Reads(s.ThresholdLevel, "10.0139"));
      }},
-    {"ProcessorInDb",
-     [](CalculationTest&, CalcState& s, FieldTexts&) { ApplyProcessor(s, 2); },
+    {"ProcessorInDb", [](CalculationTest&, CalcState& s, FieldTexts&) { ApplyProcessor(s, 2); },
      "THRESHOLD = -18dB", "ATTACK = 1ms", "RELEASE = 20 ms",
      [](const CalcState& s) { EXPECT_EQ(s.ThresholdLevel, -18); }},
     {"Driver", [](CalculationTest& t, CalcState&, FieldTexts&) { t.ChooseDriver(); },
@@ -315,12 +318,11 @@ const ResultCase kResultCases[] = {
      },
      "THRESHOLD = 6205.3dBu", "ATTACK = 1ms", "RELEASE = 20 ms",
      [](const CalcState& s) { EXPECT_GT(s.GainAttenuation, 1e308); }},
-    {"ReleaseInTheUnwrittenBand",
-     [](CalculationTest&, CalcState&, FieldTexts& f) { f.Edit5 = "21000"; },
-     "THRESHOLD = 4dBu", "ATTACK = 0.05ms", "RELEASE = 0.95 ms",
+    {"ReleaseBetweenPointNineAndOne",
+     [](CalculationTest&, CalcState&, FieldTexts& f) { f.Edit5 = "21000"; }, "THRESHOLD = 4dBu",
+     "ATTACK = 0.05ms", "RELEASE = 0.95 ms",
      [](const CalcState& s) { EXPECT_TRUE(Reads(s.ReleaseMs, "0.9524")); }},
-    {"FractionalCount",
-     [](CalculationTest&, CalcState&, FieldTexts& f) { f.Edit2 = "2.5"; },
+    {"FractionalCount", [](CalculationTest&, CalcState&, FieldTexts& f) { f.Edit2 = "2.5"; },
      "THRESHOLD = 3.7dBu", "ATTACK = 1ms", "RELEASE = 20 ms",
      [](const CalcState& s) { EXPECT_EQ(s.TotalPower, 1500); }},
 };
@@ -488,9 +490,7 @@ const FailureCase kFailureCases[] = {
      }},
     {"SensitivityOneBlank", true, [](CalcState&, FieldTexts& f) { f.Edit7 = " "; },
      Operation::Calculate, Kind::Convert, "' ' is not a valid floating point value", kUpToFreshLook,
-     [](const CalcState& b, const CalcState& a) {
-         EXPECT_EQ(a.SensitivityDbu, b.SensitivityDbu);
-     }},
+     [](const CalcState& b, const CalcState& a) { EXPECT_EQ(a.SensitivityDbu, b.SensitivityDbu); }},
     {"SensitivityReadBeforeCutoff", true,
      [](CalcState&, FieldTexts& f) {
          f.Edit7 = "";
@@ -547,9 +547,7 @@ const FailureCase kFailureCases[] = {
          f.Edit4 = "-3200";
      },
      Operation::Calculate, Kind::InvalidOp, kInvalidOp, kUpToFreshLook,
-     [](const CalcState& b, const CalcState& a) {
-         EXPECT_EQ(a.SensitivityDbu, b.SensitivityDbu);
-     }},
+     [](const CalcState& b, const CalcState& a) { EXPECT_EQ(a.SensitivityDbu, b.SensitivityDbu); }},
     {"CutoffZero", true,
      [](CalcState&, FieldTexts& f) {
          f.Edit5 = "0";
@@ -577,20 +575,27 @@ const FailureCase kFailureCases[] = {
          EXPECT_GT(a.AttackMs, 9e307);
          EXPECT_EQ(a.ReleaseMs, b.ReleaseMs);
      }},
-    {"LimitPowerBeyondDouble", true,
+    {"LimitPowerBeyondDouble",
+     true,
      [](CalcState&, FieldTexts& f) {
          f.Edit3 = "1e308";
          f.Edit2 = "1.5";
      },
-     Operation::Calculate, Kind::Overflow, kOverflow,
+     Operation::Calculate,
+     Kind::Overflow,
+     kOverflow,
      {Caption(Control::Label12, "1.5E308 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
      [](const CalcState& b, const CalcState& a) {
          EXPECT_EQ(a.TotalPower, 1.5e308);
          EXPECT_EQ(a.LimitPower, b.LimitPower);
      }},
-    {"CountZeroLimitZero", true, [](CalcState&, FieldTexts& f) { f.Edit2 = "0"; },
-     Operation::Calculate, Kind::ZeroDivide, kZeroDivide,
+    {"CountZeroLimitZero",
+     true,
+     [](CalcState&, FieldTexts& f) { f.Edit2 = "0"; },
+     Operation::Calculate,
+     Kind::ZeroDivide,
+     kZeroDivide,
      {Caption(Control::Label12, "0 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
      [](const CalcState& b, const CalcState& a) {
@@ -599,28 +604,37 @@ const FailureCase kFailureCases[] = {
          EXPECT_EQ(a.PowerRatioDb, b.PowerRatioDb);
          EXPECT_EQ(a.ThresholdLevel, b.ThresholdLevel);
      }},
-    {"UnitNegative", true, [](CalcState&, FieldTexts& f) { f.Edit3 = "-600"; },
-     Operation::Calculate, Kind::InvalidOp, kInvalidOp,
+    {"UnitNegative",
+     true,
+     [](CalcState&, FieldTexts& f) { f.Edit3 = "-600"; },
+     Operation::Calculate,
+     Kind::InvalidOp,
+     kInvalidOp,
      {Caption(Control::Label12, "-2400 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
      [](const CalcState& b, const CalcState& a) {
          EXPECT_EQ(a.LimitPower, -4800);
          EXPECT_EQ(a.ThresholdLevel, b.ThresholdLevel);
      }},
-    {"LimitNegativeAmplifierZero", true,
+    {"LimitNegativeAmplifierZero",
+     true,
      [](CalcState&, FieldTexts& f) {
          f.Edit3 = "-600";
          f.Edit4 = "0";
      },
-     Operation::Calculate, Kind::ZeroDivide, kZeroDivide,
+     Operation::Calculate,
+     Kind::ZeroDivide,
+     kZeroDivide,
      {Caption(Control::Label12, "-2400 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
-     [](const CalcState& b, const CalcState& a) {
-         EXPECT_EQ(a.PowerRatioDb, b.PowerRatioDb);
-     }},
+     [](const CalcState& b, const CalcState& a) { EXPECT_EQ(a.PowerRatioDb, b.PowerRatioDb); }},
     // Before the start-up profile: PowerFactor 0 makes LimitPower 0.
-    {"BeforeResetProfile", false, [](CalcState&, FieldTexts&) {}, Operation::Calculate,
-     Kind::ZeroDivide, kZeroDivide,
+    {"BeforeResetProfile",
+     false,
+     [](CalcState&, FieldTexts&) {},
+     Operation::Calculate,
+     Kind::ZeroDivide,
+     kZeroDivide,
      {Caption(Control::Label12, "2400 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
      [](const CalcState&, const CalcState& a) {
@@ -629,9 +643,12 @@ const FailureCase kFailureCases[] = {
          EXPECT_EQ(a.LevelUnit, "");
      }},
     // Neither radio checked before the start-up profile: 0 / 0.
-    {"BeforeResetProfileNoRadio", false,
-     [](CalcState&, FieldTexts& f) { f.RadioButton2Checked = false; }, Operation::Calculate,
-     Kind::InvalidOp, kInvalidOp,
+    {"BeforeResetProfileNoRadio",
+     false,
+     [](CalcState&, FieldTexts& f) { f.RadioButton2Checked = false; },
+     Operation::Calculate,
+     Kind::InvalidOp,
+     kInvalidOp,
      {Caption(Control::Label12, "2400 W"), DisplayUpdate::Fresh(),
       Caption(Control::Panel4, "ATTACK = 1ms"), Caption(Control::Panel5, "RELEASE = 20 ms")},
      [](const CalcState&, const CalcState& a) {
@@ -653,9 +670,15 @@ TEST_P(CalculationFailures, StopAtTheFailingStep) {
 
     const Outcome outcome = OutcomeOf([&] {
         switch (c.operation) {
-            case Operation::Impedance: RefreshImpedance(m_state, m_fields, m_sink); break;
-            case Operation::TotalPower: RefreshTotalPower(m_state, m_fields, m_sink); break;
-            case Operation::Calculate: Calculate(m_state, m_fields, m_sink); break;
+            case Operation::Impedance:
+                RefreshImpedance(m_state, m_fields, m_sink);
+                break;
+            case Operation::TotalPower:
+                RefreshTotalPower(m_state, m_fields, m_sink);
+                break;
+            case Operation::Calculate:
+                Calculate(m_state, m_fields, m_sink);
+                break;
         }
     });
     ASSERT_TRUE(outcome.failed) << "no failure";
@@ -664,12 +687,13 @@ TEST_P(CalculationFailures, StopAtTheFailingStep) {
     EXPECT_EQ(m_sink.updates, c.updates);
     c.check(before, m_state);
 
-    const double numbers[] = {m_state.NominalImpedance, m_state.ParallelCount,
-                              m_state.ResultingImpedance, m_state.UnitPower, m_state.AmpPower,
-                              m_state.TotalPower, m_state.LimitPower, m_state.AttackDivisor,
-                              m_state.CutoffFrequency, m_state.GainDb, m_state.GainAttenuation,
-                              m_state.SensitivityDbu, m_state.AttackMs, m_state.ReleaseMs,
-                              m_state.PowerRatioDb, m_state.ThresholdLevel};
+    const double numbers[] = {
+        m_state.NominalImpedance, m_state.ParallelCount,   m_state.ResultingImpedance,
+        m_state.UnitPower,        m_state.AmpPower,        m_state.TotalPower,
+        m_state.LimitPower,       m_state.AttackDivisor,   m_state.CutoffFrequency,
+        m_state.GainDb,           m_state.GainAttenuation, m_state.SensitivityDbu,
+        m_state.AttackMs,         m_state.ReleaseMs,       m_state.PowerRatioDb,
+        m_state.ThresholdLevel};
     for (double n : numbers) EXPECT_TRUE(std::isfinite(n));
 }
 

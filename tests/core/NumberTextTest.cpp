@@ -110,7 +110,10 @@ const ReadCase kReadCases[] = {
     {"SecondSeparator", "1.5.", Read::Rejected},
     {"Tab", "\t8", Read::Rejected},
     {"TrailingNewline", "8\n", Read::Rejected},
-    {"NoBreakSpace", "\xC2\xA0" "8", Read::Rejected},
+    {"NoBreakSpace",
+     "\xC2\xA0"
+     "8",
+     Read::Rejected},
     {"Letters", "abc", Read::Rejected},
     {"TrailingLetter", "8x", Read::Rejected},
     {"ExponentAlone", "e5", Read::Rejected},
@@ -229,7 +232,9 @@ const FormCase kFormCases[] = {
     // 10487 * 2^-20 = 0.01000118255615234375 exactly: odd 18th digit goes up.
     {"TieRaisesOddDigit", 10487 * 0x1p-20, 18, {false, -1, "100011825561523438"}},
     {"Largest", std::numeric_limits<double>::max(), 15, {false, 309, "179769313486232"}},
-    {"SmallestSubnormal", std::numeric_limits<double>::denorm_min(), 15,
+    {"SmallestSubnormal",
+     std::numeric_limits<double>::denorm_min(),
+     15,
      {false, -323, "494065645841247"}},
 };
 
@@ -243,7 +248,8 @@ TEST_P(DecimalFormTest, Of) {
     EXPECT_EQ(form.digits, c.expected.digits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DecimalFormTest, testing::ValuesIn(kFormCases), CaseName<FormCase>);
+INSTANTIATE_TEST_SUITE_P(Values, DecimalFormTest, testing::ValuesIn(kFormCases),
+                         CaseName<FormCase>);
 
 TEST(DecimalForm, PremisesOfTheRoundingCases) {
     EXPECT_EQ(ExactDigits(1.234567890123905, 60).substr(0, 19), "1234567890123904998");
@@ -399,7 +405,8 @@ TEST_P(PatternTextTest, WithPoint) {
 }
 
 TEST_P(PatternTextTest, WithComma) {
-    EXPECT_EQ(PatternText(GetParam().x, Pattern::OneDecimal, ','), Exchanged(GetParam().oneDecimal));
+    EXPECT_EQ(PatternText(GetParam().x, Pattern::OneDecimal, ','),
+              Exchanged(GetParam().oneDecimal));
     EXPECT_EQ(PatternText(GetParam().x, Pattern::TwoDecimals, ','),
               Exchanged(GetParam().twoDecimals));
 }
@@ -439,11 +446,11 @@ const ThresholdCase kThresholdCases[] = {
     {"TwelvePointThreeFour", 12.34, "dBu", "THRESHOLD = 12.3dBu"},
     {"MinusEighteenInDb", -18, "dB", "THRESHOLD = -18dB"},
     {"UnitNotYetSet", 4, "", "THRESHOLD = 4"},
-    // The double nearest 0.9 lies above 0.9, the one below it is under rule 1.
+    // The double nearest 0.9 lies above 0.9; the one below it takes the "0".
     {"BelowPointNine", Next(0.9, kBelow), "dBu", "THRESHOLD = 0.9dBu"},
-    // Nearest -0.99 lies above -0.99 (rule 2); the next one down is rule 3.
+    // Nearest -0.99 lies above -0.99 ("- 0"); the next one down is written plain.
     {"BelowMinusPointNineNine", Next(-0.99, kBelow), "dBu", "THRESHOLD = -1dBu"},
-    // Nearest -0.1 lies below -0.1 (rule 2); the next one up is rule 3.
+    // Nearest -0.1 lies below -0.1 ("- 0"); the next one up is written plain.
     {"AboveMinusPointOne", Next(-0.1, kAbove), "dBu", "THRESHOLD = -.1dBu"},
     {"SmallestPositive", Next(0.0, kAbove), "dBu", "THRESHOLD = 0dBu"},
     // Levels strictly between -0.01 and 0 read as zero.
