@@ -117,6 +117,8 @@ private slots:
     void startStates();
     void keyboardOrder_data();
     void keyboardOrder();
+    void arrowKeysFollowEachContainersOrder_data();
+    void arrowKeysFollowEachContainersOrder();
     void nothingTakesFocusAtStart();
     void readoutLooks();
     void applyKinds_data();
@@ -424,6 +426,37 @@ void TestMainWindow::keyboardOrder() {
     QStringList reversed{"Edit4"};
     for (auto it = order.crbegin(); it != order.crend(); ++it) reversed << *it;
     QCOMPARE(backward, reversed);
+}
+
+void TestMainWindow::arrowKeysFollowEachContainersOrder_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    // Inside each group box the order of its Tab values, wrapping around.
+    QTest::newRow("Button2 right") << "Button2" << int(Qt::Key_Right) << "Button3";
+    QTest::newRow("Button3 down") << "Button3" << int(Qt::Key_Down) << "Edit7";
+    QTest::newRow("Button2 left wraps") << "Button2" << int(Qt::Key_Left) << "Edit7";
+    QTest::newRow("Button5 right") << "Button5" << int(Qt::Key_Right) << "Button4";
+    QTest::newRow("Button4 down") << "Button4" << int(Qt::Key_Down) << "Edit6";
+    QTest::newRow("Button5 up wraps") << "Button5" << int(Qt::Key_Up) << "Edit6";
+    QTest::newRow("Button4 up") << "Button4" << int(Qt::Key_Up) << "Button5";
+    QTest::newRow("Button1 alone") << "Button1" << int(Qt::Key_Right) << "Button1";
+    QTest::newRow("RadioButton2 down") << "RadioButton2" << int(Qt::Key_Down) << "RadioButton1";
+}
+
+void TestMainWindow::arrowKeysFollowEachContainersOrder() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    for (PushButton* button : m_window->findChildren<PushButton*>()) button->OnClick = nullptr;
+    m_window->RadioButton1->OnClick = nullptr;
+    m_window->RadioButton2->OnClick = nullptr;
+    ShowAll();
+    QWidget* start = m_window->findChild<QWidget*>(from);
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(FocusedControl(), from);
+    QTest::keyClick(start, Qt::Key(key));
+    QCOMPARE(FocusedControl(), to);
 }
 
 void TestMainWindow::nothingTakesFocusAtStart() {
