@@ -113,7 +113,8 @@ private:
 // row, -1 when none. Choosing a row (list click, Enter in the open list, Up,
 // Down, Page Up, Page Down, the wheel over the focused box) or type-ahead that
 // changes the selected row raises OnClick then OnChange, both seeing the new
-// row; a click on a list row raises them even for the row already selected.
+// row; from no selected row each of these keys selects the first row; a
+// click on a list row raises them even for the row already selected.
 // Type-ahead that completes the same row again (a further letter of it)
 // raises nothing, even where the typed case changes the text. Typing that
 // matches no row, Backspace, Delete, cut and paste select no row and raise

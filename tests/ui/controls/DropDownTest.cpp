@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void typeAhead();
     void tabHighlightsTheWholeTextForTypeAhead();
     void arrowKeysChooseRows();
+    void pageKeysAndWheelChooseRows();
     void clickOnAListRowChoosesIt();
     void arrowKeysInTheOpenListChooseRows();
     void mereClickOnTheBoxRaisesNothing();
@@ -228,6 +230,33 @@ void DropDownTest::arrowKeysChooseRows() {
     QCOMPARE(m_log,
              (QStringList{"click 0", "change 0", "click 1", "change 1", "click 0", "change 0"}));
     QVERIFY(!m_box->view()->isVisible());
+}
+
+void DropDownTest::pageKeysAndWheelChooseRows() {
+    m_box->SetRows(kProcessorRows);
+    m_box->SetText(QStringLiteral("Quorvent QX 8"));
+    auto wheel = [this](int delta) {
+        const QPointF at(10, 10);
+        QWheelEvent event(at, m_box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_box, &event);
+    };
+    // Without the focus the wheel chooses nothing.
+    wheel(-120);
+    QCOMPARE(m_box->ItemIndex(), -1);
+    m_box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(m_box, Qt::Key_PageDown);  // from no row: the first
+    QTest::keyClick(m_box, Qt::Key_PageDown);
+    QCOMPARE(m_box->ItemIndex(), 4);
+    QTest::keyClick(m_box, Qt::Key_PageUp);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    wheel(-120);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_box->Text(), kProcessorRows[1]);
+    wheel(120);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    QCOMPARE(m_log, (QStringList{"click 0", "change 0", "click 4", "change 4", "click 0",
+                                 "change 0", "click 1", "change 1", "click 0", "change 0"}));
 }
 
 void DropDownTest::clickOnAListRowChoosesIt() {
