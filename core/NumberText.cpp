@@ -63,7 +63,7 @@ bool BeyondExtended(const char* first, const char* last) {
 // goes to the heap.
 class NormalisedText {
 public:
-    NormalisedText(std::size_t capacity) {
+    explicit NormalisedText(std::size_t capacity) {
         if (capacity > sizeof(m_local)) {
             m_heap.resize(capacity);
             m_begin = m_heap.data();
@@ -72,6 +72,9 @@ public:
         }
         m_end = m_begin;
     }
+    NormalisedText(const NormalisedText&) = delete;
+    NormalisedText& operator=(const NormalisedText&) = delete;
+
     void Append(const char* first, const char* last) {
         const std::size_t count = static_cast<std::size_t>(last - first);
         std::memcpy(m_end, first, count);
