@@ -524,13 +524,13 @@ void TpnlVisorPri::BuildControls() {
     }
     MarkResultsStale();
 
-    // The status bar: the desktop's status bar font, button text on button face.
+    // The status bar: button text on button face (it takes the desktop's status
+    // bar font itself).
     QPalette barPalette = StatusBar1->palette();
     barPalette.setColor(QPalette::Window, system.color(QPalette::Button));
     barPalette.setColor(QPalette::WindowText, system.color(QPalette::ButtonText));
     barPalette.setColor(QPalette::ButtonText, system.color(QPalette::ButtonText));
     StatusBar1->setPalette(barPalette);
-    StatusBar1->setFont(QApplication::font(StatusBar1));
 
     // Keyboard order. Tab visits the containers by their Tab values and, inside
     // each, its controls by theirs; the arrow keys move within one container.
