@@ -12,8 +12,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -97,6 +97,7 @@ private slots:
 
     void clockAndColourTicks();
     void calculateStaleCycles();
+    void failingRefreshBehindOpenBox_data();
     void failingRefreshBehindOpenBox();
 
 private:
@@ -117,8 +118,8 @@ void SoakTest::initTestCase() {
         step->Tick();
     }
     Repaint();
-    for (QWidget* area : std::initializer_list<QWidget*>{Main().GroupBox1, Main().GroupBox2,
-                                                         Main().GroupBox3, Main().pnlmMolduraVisor}) {
+    for (QWidget* area : std::initializer_list<QWidget*>{
+             Main().GroupBox1, Main().GroupBox2, Main().GroupBox3, Main().pnlmMolduraVisor}) {
         QVERIFY2(area->isVisible(), qPrintable(area->objectName()));
     }
     QVERIFY(!Main().Timer2->Enabled());
@@ -191,12 +192,25 @@ void SoakTest::calculateStaleCycles() {
     QCOMPARE(staleSeen, 1100);
 }
 
-// A start-up refresh that fails on "0" units in parallel opens the real error
-// box; further failing refreshes while it is open add no second box and no
-// memory, the clock goes on behind it, and accepting it closes it.
+void SoakTest::failingRefreshBehindOpenBox_data() {
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no units in parallel")
+        << QStringLiteral("0") << QStringLiteral("Floating point division by zero.");
+    // The field's text reaches the real box as data, never as a format.
+    QTest::newRow("format directives as the count")
+        << QStringLiteral("'%1' %s%n%x")
+        << QStringLiteral("''%1' %s%n%x' is not a valid floating point value.");
+}
+
+// A start-up refresh that fails on the number of units in parallel opens the
+// real error box; further failing refreshes while it is open add no second box
+// and no memory, the clock goes on behind it, and accepting it closes it.
 void SoakTest::failingRefreshBehindOpenBox() {
+    QFETCH(QString, units);
+    QFETCH(QString, message);
     limitcalc::ui::SetErrorPresenter({});
-    Main().Edit2->SetText(QStringLiteral("0"));
+    Main().Edit2->SetText(units);
     // As before the start-up refresh has completed: its timer armed.
     Main().Timer2->SetEnabled(true);
 
@@ -254,7 +268,7 @@ void SoakTest::failingRefreshBehindOpenBox() {
     QCoreApplication::processEvents();
 
     QVERIFY2(ranInsideBox, "the failing refresh opened no error box");
-    QCOMPARE(boxText, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(boxText, message);
     QCOMPARE(boxCounts, QList<qsizetype>({1, 1, 1, 1}));
     QVERIFY2(mostBoxes <= 1, "a second error box opened");
     QVERIFY(clockWentOn);
