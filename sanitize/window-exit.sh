@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The sanitizer build's real program on a private X server, from start to its
+# own end, so that the leak check at exit covers the windows' whole life:
+# waits for the start-up reveal, types format directives into a field and
+# presses "CALCULAR" (the error box opens; Return closes it), opens Help >
+# Sobre and closes it with Return, then ends the program by File > Exit. Any
+# sanitizer report, or any exit status but 0, fails.
+#
+#   window-exit.sh path/to/limitcalc
+# Runs with the ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS it is given.
+# Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
+set -uo pipefail
+
+app=${1:?usage: window-exit.sh path/to/limitcalc}
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+app_pid=""
+xvfb_pid=""
+cleanup() {
+    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output:"
+    cat "$work/app.log" 2>/dev/null
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+# Allocation stacks through libraries built without frame pointers (libdbus)
+# are complete only with the full unwinder; the leak suppressions match the
+# functions on them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# Windows named $1 that are visible.
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
+# Waits up to $3 seconds until `visible $1` is $2.
+wait_visible() {
+    local tries=$(($3 * 10))
+    for _ in $(seq "$tries"); do
+        [[ $(visible "$1") -eq $2 ]] && return 0
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended early"
+        sleep 0.1
+    done
+    fail "$(visible "$1") windows named $1, expected $2"
+}
+
+wait_visible '^limitcalc$' 1 30
+wid=$(xdotool search --onlyvisible --name '^limitcalc$' | head -n1)
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+# No window manager: the client area, menu bar first, starts at (X, Y).
+menu=19
+cx=$X
+cy=$((Y + menu))
+click_at() { xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1; }
+menu_item() {  # the first item of the menu whose title lies at client x $1
+    xdotool mousemove --sync $((X + $1)) $((Y + 8)) click 1
+    sleep 0.3
+    xdotool key Down Return
+}
+
+# The reveal ends about 4.2 s after start; the sanitizers slow the start.
+sleep 6
+
+# Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24), then CALCULAR (11,10 in Panel1
+# of the frame at 8,404; 178 x 49): the text is no number, the box opens.
+click_at 338 82
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "%s%n%x'%1'"
+click_at 114 445
+wait_visible '^limitcalc$' 2 10
+xdotool key Return
+wait_visible '^limitcalc$' 1 10
+
+menu_item 58
+wait_visible '^SOBRE\.\.\.$' 1 10
+sleep 1.2  # one colour tick while it is open
+xdotool key Return
+wait_visible '^SOBRE\.\.\.$' 0 10
+
+menu_item 19
+for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
+wait "$app_pid"
+status=$?
+app_pid=""
+[[ $status -eq 0 ]] || fail "exit status $status"
+if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$work/app.log"; then
+    fail "sanitizer report"
+fi
+echo "PASS"
