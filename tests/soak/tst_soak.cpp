@@ -4,8 +4,6 @@
 // tick is delivered directly); the resident memory is read before and after
 // each run and must stay within noise.
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -17,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "AboutWidgets.h"
 #include "Clock.h"
 #include "Controls.h"
 #include "Startup.h"
@@ -123,6 +122,11 @@ void SoakTest::initTestCase() {
         QVERIFY2(area->isVisible(), qPrintable(area->objectName()));
     }
     QVERIFY(!Main().Timer2->Enabled());
+    // Time is simulated: the free-running clock and colour timers tick only
+    // when a test delivers their ticks, so that the counts below are exact.
+    Main().Timer8->SetEnabled(false);
+    QVERIFY(Form2);
+    Form2->Timer1->stop();
 }
 
 void SoakTest::cleanup() {
@@ -147,6 +151,7 @@ void SoakTest::clockAndColourTicks() {
     TForm2* about = Form2;
     QVERIFY(about);
     QVERIFY(!about->isVisible());
+    const std::uint32_t redBefore = RedCounter;
     int ticks = 0;
     const long growth = GrowthAfterWarmUp(
         [&] {
@@ -163,7 +168,9 @@ void SoakTest::clockAndColourTicks() {
     // on by ten per tick (wrapping, as they do).
     QVERIFY(!Main().StatusBar1->PanelText(0).isEmpty());
     QCOMPARE(Main().StatusBar1->PanelText(2), QString(limitcalc::ui::kCreditText));
-    QCOMPARE(RedCounter, static_cast<std::uint32_t>(10u * static_cast<unsigned>(ticks)));
+    QCOMPARE(RedCounter - redBefore,
+             static_cast<std::uint32_t>(10u * static_cast<unsigned>(ticks)));
+    QCOMPARE(about->Panel1->Color(), TForm2::CounterColor());
 }
 
 // A thousand presses of "CALCULAR" with the mouse, each followed by a click
