@@ -138,11 +138,14 @@ void SoakTest::cleanup() {
 void SoakTest::cleanupTestCase() { m_windows.reset(); }
 
 void SoakTest::CheckGrowth(const char* what, long growth) {
+    if (!kResidentSetIsMeaningful) {
+        qInfo("%s: resident set grew by %ld KiB (not checked under AddressSanitizer)", what,
+              growth / 1024);
+        return;
+    }
     qInfo("%s: resident set grew by %ld KiB (bound %ld KiB)", what, growth / 1024,
           kNoiseBytes / 1024);
-    if (kResidentSetIsMeaningful) {
-        QVERIFY2(growth <= kNoiseBytes, what);
-    }
+    QVERIFY2(growth <= kNoiseBytes, what);
 }
 
 // Ten thousand ticks of the status bar clock and of the About dialog's colour
