@@ -77,6 +77,21 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 menu=19
 cx=$X
 cy=$((Y + menu))
+# Presses Return in the newest visible window named $1 until `visible $1` is
+# $2: the key may come before the window has the input focus.
+press_return_until() {
+    local box
+    for _ in $(seq 10); do
+        box=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$wid" | tail -n1)
+        [[ -n $box ]] && xdotool windowfocus --sync "$box" 2>/dev/null
+        xdotool key Return
+        for _ in $(seq 10); do
+            [[ $(visible "$1") -eq $2 ]] && return 0
+            sleep 0.1
+        done
+    done
+    fail "$(visible "$1") windows named $1 after Return, expected $2"
+}
 click_at() { xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1; }
 menu_item() {  # the first item of the menu whose title lies at client x $1
     xdotool mousemove --sync $((X + $1)) $((Y + 8)) click 1
@@ -94,19 +109,26 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 "%s%n%x'%1'"
 click_at 114 445
 wait_visible '^limitcalc$' 2 10
-xdotool key Return
-wait_visible '^limitcalc$' 1 10
+press_return_until '^limitcalc$' 1
 
-menu_item 58
-wait_visible '^SOBRE\.\.\.$' 1 10
+# The menu may not be open yet when the keys come: try again.
+for _ in 1 2 3; do
+    menu_item 58
+    for _ in $(seq 30); do
+        [[ $(visible '^SOBRE\.\.\.$') -eq 1 ]] && break 2
+        sleep 0.1
+    done
+done
+wait_visible '^SOBRE\.\.\.$' 1 5
 sleep 1.2  # one colour tick while it is open
-xdotool key Return
-wait_visible '^SOBRE\.\.\.$' 0 10
+press_return_until '^SOBRE\.\.\.$' 0
 
-menu_item 19
-for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
+for _ in 1 2 3; do
+    menu_item 19
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
 done
 kill -0 "$app_pid" 2>/dev/null && fail "File > Exit did not end the program"
 wait "$app_pid"
