@@ -289,6 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--impedance", "%s%n%x"},
                     "C.UTF-8",
                     "'%s%n%x' is not a valid floating point value.\n"},
+        FailureCase{"PlaceholderVerbatim",
+                    {"--impedance", "'%1'"},
+                    "C.UTF-8",
+                    "''%1'' is not a valid floating point value.\n"},
         // "--help" after an option is that option's value.
         FailureCase{"OptionLookingValue",
                     {"--gain", "--help"},

@@ -781,6 +781,11 @@ void TestEvents::errorBoxes_data() {
         << QStringList{"'%s%n%x' is not a valid floating point value."} << "fresh" << kDesignResults
         << "2 ohms"
         << "2400 W";
+    QTest::newRow("a placeholder in Edit1 is shown as it stands")
+        << QStringList{"Edit1='%1'"} << "click Edit1"
+        << QStringList{"''%1'' is not a valid floating point value."} << "fresh" << kDesignResults
+        << "2 ohms"
+        << "2400 W";
     QTest::newRow("count 0, click into Edit1")
         << QStringList{"Edit2=0"} << "click Edit1" << QStringList{zeroDivide} << "fresh"
         << kDesignResults << "2 ohms"
