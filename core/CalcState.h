@@ -43,7 +43,7 @@ struct TransducerRow {
     const char* label16;    // second line beside the cut-off field
     const char* label9;     // in front of the total power
     double powerFactor;
-    const char* edit8;      // attack divisor text
+    const char* edit8;  // attack divisor text
 };
 extern const std::array<TransducerRow, 2> kTransducerRows;
 
@@ -62,8 +62,8 @@ struct PresetRow {
     const char* caption;  // the button's caption, "4dBu / 1,228V"
     bool setsDbu;         // whether SensitivityDbu is set
     double dbu;
-    const char* edit7;    // new text of Edit7
-    const char* edit6;    // new text of Edit6
+    const char* edit7;  // new text of Edit7
+    const char* edit6;  // new text of Edit6
 };
 extern const std::array<PresetRow, 4> kPresetRows;
 

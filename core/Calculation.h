@@ -11,14 +11,14 @@ namespace limitcalc {
 // buttons as the operations read them. Defaults are the window's design-time
 // values.
 struct FieldTexts {
-    std::string Edit1 = "8";     // nominal impedance
-    std::string Edit2 = "4";     // units in parallel
-    std::string Edit3 = "600";   // unit power
-    std::string Edit4 = "3200";  // amplifier power
-    std::string Edit5 = "1000";  // cut-off frequency
-    std::string Edit6;           // gain in dB
-    std::string Edit7 = "4";     // sensitivity in dBu
-    std::string Edit8 = "1";     // attack divisor (hidden)
+    std::string Edit1 = "8";           // nominal impedance
+    std::string Edit2 = "4";           // units in parallel
+    std::string Edit3 = "600";         // unit power
+    std::string Edit4 = "3200";        // amplifier power
+    std::string Edit5 = "1000";        // cut-off frequency
+    std::string Edit6;                 // gain in dB
+    std::string Edit7 = "4";           // sensitivity in dBu
+    std::string Edit8 = "1";           // attack divisor (hidden)
     bool RadioButton1Checked = false;  // maximum thermal compression
     bool RadioButton2Checked = true;   // half of the maximum
 };

@@ -44,8 +44,12 @@ struct DisplayUpdate {
     std::string text;                   // Caption and Text (UTF-8)
     bool enabled = false;               // Enable
 
-    static DisplayUpdate Caption(Control c, std::string t) { return {UpdateKind::Caption, c, std::move(t), false}; }
-    static DisplayUpdate Text(Control c, std::string t) { return {UpdateKind::Text, c, std::move(t), false}; }
+    static DisplayUpdate Caption(Control c, std::string t) {
+        return {UpdateKind::Caption, c, std::move(t), false};
+    }
+    static DisplayUpdate Text(Control c, std::string t) {
+        return {UpdateKind::Text, c, std::move(t), false};
+    }
     static DisplayUpdate Check(Control c) { return {UpdateKind::Check, c, {}, false}; }
     static DisplayUpdate Enable(Control c, bool on) { return {UpdateKind::Enable, c, {}, on}; }
     static DisplayUpdate Fresh() { return {UpdateKind::FreshLook, Control::Panel3, {}, false}; }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Calculation.h"
 #include "CalcState.h"
+#include "Calculation.h"
 #include "Failures.h"
 #include "FuzzChecks.h"
 #include "NumberText.h"
@@ -22,17 +22,20 @@ struct CountingSink : DisplaySink {
     int readoutCaptions = 0;
     void Apply(const DisplayUpdate& u) override {
         if (u.kind == UpdateKind::Caption &&
-            (u.control == Control::Panel3 || u.control == Control::Panel4 || u.control == Control::Panel5))
+            (u.control == Control::Panel3 || u.control == Control::Panel4 ||
+             u.control == Control::Panel5))
             ++readoutCaptions;
     }
 };
 
 void CheckFinite(const CalcState& s) {
-    const double values[] = {s.NominalImpedance, s.ParallelCount, s.ResultingImpedance, s.UnitPower,
-                             s.AmpPower, s.TotalPower, s.LimitPower, s.AttackDivisor,
-                             s.CutoffFrequency, s.GainDb, s.GainAttenuation, s.SensitivityDbu,
-                             s.AttackMs, s.ReleaseMs, s.PowerRatioDb, s.ThresholdLevel,
-                             s.PowerFactor, s.CompressionDivisor, s.LevelOffset, s.TransducerIndex};
+    const double values[] = {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
+                             s.UnitPower,        s.AmpPower,        s.TotalPower,
+                             s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
+                             s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
+                             s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
+                             s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
+                             s.LevelOffset,      s.TransducerIndex};
     for (double v : values) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
 }
 

@@ -147,8 +147,8 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
-    void BuildTimers();     // the timers and their handlers (with the clock)
-    void ConnectEvents();   // the input events to their handlers
+    void BuildTimers();    // the timers and their handlers (with the clock)
+    void ConnectEvents();  // the input events to their handlers
 
     limitcalc::CalcState m_state;
     bool m_shownBefore = false;
