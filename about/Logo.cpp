@@ -83,6 +83,26 @@ void DrawMonogram(QPainter& painter) {
     Fill(painter, 123, 82, 142, 85);
 }
 
+// The pixel (x, y) of `picture`, as QImage::pixel() gives it, `row` being line
+// y. The common formats are read straight from the row: pixel() costs a call
+// and a bounds check per pixel, which shows at start-up.
+QRgb PixelAt(const QImage& picture, const uchar* row, int x, int y) {
+    switch (picture.format()) {
+        case QImage::Format_RGB888: {
+            const uchar* const p = row + 3 * x;
+            return qRgb(p[0], p[1], p[2]);
+        }
+        case QImage::Format_RGB32:
+            return 0xff000000u | reinterpret_cast<const QRgb*>(row)[x];
+        case QImage::Format_ARGB32:
+        case QImage::Format_ARGB32_Premultiplied:
+            return reinterpret_cast<const QRgb*>(row)[x];
+        default:
+            break;
+    }
+    return picture.pixel(x, y);
+}
+
 }  // namespace
 
 QImage DrawLogo() {
@@ -106,9 +126,13 @@ QBitmap TransparentMask(const QImage& picture) {
     QImage bits(picture.size(), QImage::Format_MonoLSB);
     bits.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
     bits.fill(0);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (picture.pixel(x, y) != key) bits.setPixel(x, y, 1);
+    const int width = picture.width();
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* const maskRow = bits.scanLine(y);
+        const uchar* const row = picture.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            if (PixelAt(picture, row, x, y) != key) maskRow[x >> 3] |= uchar(1u << (x & 7));
+    }
     return QBitmap::fromImage(bits);
 }
 
