@@ -11,8 +11,13 @@
 namespace limitcalc::about {
 
 QString PreferredFamily(const QStringList& families) {
+    // Looked up in the plain list of installed families, as the main window
+    // does: hasFamily() would first run each name through fontconfig's alias
+    // rules, a full substitution pass per name and a visible share of the
+    // start-up time.
+    const QStringList installed = QFontDatabase::families();
     for (const QString& family : families) {
-        if (QFontDatabase::hasFamily(family)) return family;
+        if (installed.contains(family, Qt::CaseInsensitive)) return family;
     }
     return families.isEmpty() ? QString() : families.back();
 }

@@ -166,7 +166,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
 TForm2::~TForm2() = default;
 
 void TForm2::CreateLabels() {
-    const bool titleFaceInstalled = QFontDatabase::hasFamily(kTitleFamily);
+    const bool titleFaceInstalled =
+        QFontDatabase::families().contains(kTitleFamily, Qt::CaseInsensitive);
     QFont title(titleFaceInstalled ? kTitleFamily : TitleSubstituteFamily());
     title.setPixelSize(kTitlePixels);
     title.setBold(true);
