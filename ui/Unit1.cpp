@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -564,6 +565,39 @@ void TpnlVisorPri::BuildControls() {
     for (std::size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     }
+    m_keyboardOrder = chain;
+}
+
+bool TpnlVisorPri::focusNextPrevChild(bool next) {
+    // The areas appear after the window became active, so at first no control
+    // has the focus, and Qt would start from wherever the window itself sits in
+    // its focus chain. Tab then enters the keyboard order at its first control
+    // and Shift+Tab at its last, skipping what cannot take the focus.
+    if (focusWidget() != nullptr) {
+        return QMainWindow::focusNextPrevChild(next);
+    }
+    auto takesTab = [this](const QWidget* widget) {
+        return widget->isVisibleTo(this) && widget->isEnabled() &&
+               (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+    };
+    QWidget* target = nullptr;
+    if (next) {
+        const auto found = std::find_if(m_keyboardOrder.begin(), m_keyboardOrder.end(), takesTab);
+        if (found != m_keyboardOrder.end()) target = *found;
+    } else {
+        const auto found = std::find_if(m_keyboardOrder.rbegin(), m_keyboardOrder.rend(), takesTab);
+        if (found != m_keyboardOrder.rend()) target = *found;
+    }
+    if (target == nullptr) return true;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Entered with the keyboard, a field selects its whole text; said here too,
+    // since a window that is not active yet gets no focus event from setFocus.
+    if (auto* field = qobject_cast<QLineEdit*>(target)) {
+        field->selectAll();
+    } else if (auto* box = qobject_cast<QComboBox*>(target); box && box->lineEdit()) {
+        box->lineEdit()->selectAll();
+    }
+    return true;
 }
 
 void TpnlVisorPri::BuildMenu() {

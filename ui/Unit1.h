@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QString>
 
+#include <vector>
+
 #include "CalcState.h"
 #include "Calculation.h"
 #include "Controls.h"
@@ -143,6 +145,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;  // the regional settings' change notice
+    // Tab with no control focused yet starts at one end of the keyboard order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildControls();
@@ -151,6 +155,7 @@ private:
     void ConnectEvents();  // the input events to their handlers
 
     limitcalc::CalcState m_state;
+    std::vector<QWidget*> m_keyboardOrder;  // every control that takes the focus, in Tab order
     bool m_shownBefore = false;
     QString m_longTimeFormat;
     QString m_shortDateFormat;

@@ -120,6 +120,8 @@ private slots:
     void arrowKeysFollowEachContainersOrder_data();
     void arrowKeysFollowEachContainersOrder();
     void nothingTakesFocusAtStart();
+    void firstKeyAfterRevealStartsTheOrder_data();
+    void firstKeyAfterRevealStartsTheOrder();
     void readoutLooks();
     void applyKinds_data();
     void applyKinds();
@@ -468,6 +470,44 @@ void TestMainWindow::nothingTakesFocusAtStart() {
     const QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus == nullptr || focus == m_window.get() || focus == m_window->centralWidget(),
              qPrintable(FocusedControl()));
+}
+
+// Nothing has the focus when the areas appear (they were hidden when the
+// window became active), so the first Tab or Shift+Tab starts at one end of
+// the keyboard order, and a field entered so selects its whole text.
+void TestMainWindow::firstKeyAfterRevealStartsTheOrder_data() {
+    QTest::addColumn<bool>("allShown");  // else only the transducer data, as early in the reveal
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Tab") << true << int(Qt::Key_Tab) << "Edit4"
+                         << "3200";
+    QTest::newRow("Shift+Tab") << true << int(Qt::Key_Backtab) << "RadioButton2"
+                               << "";
+    QTest::newRow("Tab, one area shown") << false << int(Qt::Key_Tab) << "Edit1"
+                                         << "8";
+}
+
+void TestMainWindow::firstKeyAfterRevealStartsTheOrder() {
+    QFETCH(bool, allShown);
+    QFETCH(int, key);
+    QFETCH(QString, focused);
+    QFETCH(QString, selected);
+    m_window->ShowCentred();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->GroupBox1->show();
+    if (allShown) {
+        m_window->GroupBox3->show();
+        m_window->GroupBox2->show();
+        m_window->pnlmMolduraVisor->show();
+    }
+    QTest::keyClick(m_window.get(), Qt::Key(key),
+                    key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(FocusedControl(), focused);
+    if (auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        QCOMPARE(field->selectedText(), selected);
+    }
 }
 
 void TestMainWindow::readoutLooks() {
