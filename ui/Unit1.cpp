@@ -734,6 +734,9 @@ void TpnlVisorPri::ShowCentred() {
         }
     }
     show();
+    // A program's new window takes the keyboard, so that the first key (Tab
+    // into a field, which then selects its text) reaches it as an active one.
+    activateWindow();
 }
 
 void TpnlVisorPri::exit1Click() { close(); }

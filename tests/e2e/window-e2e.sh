@@ -128,8 +128,29 @@ awk -v d="$(darkest 578 116 40 10)" 'BEGIN { exit !(d < 0.4) }' \
     || fail "the start-up refresh did not fill the resulting impedance"
 echo "reveal done"
 
-# Into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24), replace its text.
+# Keys alone, before any click: the shown window has the keyboard, and with no
+# control focused yet the first Tab enters the keyboard order at Edit4. Eight
+# Tabs reach the cut-off field Edit5 ("1000"); entered by Tab its whole text is
+# selected, so BackSpace empties it (without the selection it would leave
+# "100"). Two Tabs on, Space on CALCULAR calculates and fails on the empty text.
+boxes() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
+for _ in $(seq 8); do xdotool key Tab; done
+xdotool key BackSpace Tab Tab space
+for _ in $(seq 20); do [[ $(boxes) -ge 2 ]] && break; sleep 0.1; done
+[[ $(boxes) -eq 2 ]] || fail "Tab into Edit5 did not select its text (no error box for the empty text)"
+xdotool key Return
+for _ in $(seq 20); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
+[[ $(boxes) -eq 1 ]] || fail "the error box did not close on Return"
+# The focus is back on CALCULAR: two Shift+Tabs to Edit5, which selects its
+# (empty) text; the cut-off frequency again.
+xdotool key shift+Tab shift+Tab
+xdotool type --delay 40 "1000"
+echo "keyboard order from the start"
+
+# Into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24), replace its text; the
+# click marks the readouts stale (the failed calculation left them white).
 click_at 338 82
+wait_readouts "$teal" 10
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 "16"
 
