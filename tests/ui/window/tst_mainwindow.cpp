@@ -845,12 +845,16 @@ void TestMainWindow::sobreShowsAboutModally() {
         windowBlocked = box->windowModality() == Qt::ApplicationModal;
         box->close();
     });
+    m_window->Edit2->setFocus(Qt::OtherFocusReason);
     m_window->Sobre1->trigger();  // returns once the dialog is closed
     Form2 = nullptr;
     QCOMPARE(modal.data(), static_cast<QWidget*>(&about));
     QVERIFY(windowBlocked);
     QVERIFY(!about.isVisible());
     QVERIFY(m_window->isVisible());
+    // The main window has the keyboard again, on the control that had it.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window.get()));
+    QCOMPARE(FocusedControl(), QStringLiteral("Edit2"));
 }
 
 void TestMainWindow::exitCloses() {
