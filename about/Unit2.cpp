@@ -114,10 +114,6 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     setPalette(fill);
     setAutoFillBackground(true);
 
-    QFont base(SansFamily());
-    base.setPixelSize(kDialogPixels);
-    setFont(base);
-
     // The position is the frame's top-left corner. Until a window manager
     // reports its frame, the classic one is assumed; FitOuterSize() corrects
     // the client size once the real frame is known.
@@ -125,6 +121,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     resize(ClientSizeFor(kClassicFrame));
 
     CreateLabels();
+    // The dialog's own font comes after the labels, whose fonts override all
+    // of it: a new label sizes itself once in the inherited font before it
+    // gets its own, and in the application's font, loaded already, that costs
+    // nothing, where this one would be loaded from disk for that alone.
+    QFont base(SansFamily());
+    base.setPixelSize(kDialogPixels);
+    setFont(base);
 
     Shape1 = new HatchBand(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
