@@ -1,0 +1,26 @@
+# Sourced by the scripts that run the real program on a private X server.
+#
+#   start_private_x WORKDIR
+# starts Xvfb (1280x1024, 24 bits, 96 dpi, no TCP) on the first free display,
+# sets xvfb_pid, and exports DISPLAY, a private XDG_RUNTIME_DIR under WORKDIR,
+# the xcb platform and the C.UTF-8 locale for the programs started after it.
+# Returns 1, with Xvfb's output on stderr, when the server does not come up.
+start_private_x() {
+    local work=$1
+    # Xvfb reports the display it took on fd 3.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$work/display" ]; then
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+}
