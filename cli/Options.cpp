@@ -76,7 +76,6 @@ std::string ApplyChoice(Request& request, ChoiceOption option, std::string_view 
             } else {
                 return "invalid --compression value " + Quoted(value) + " (expected half or max)";
             }
-            request.compressionGiven = true;
             return {};
         case ChoiceOption::Processor:
             // Exactly one digit naming an existing row: "2", not "02", "+2" or " 2".
@@ -158,14 +157,6 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     // level field; a level given as well is typed afterwards and stays.
     if (gainGiven && !sensitivityGiven) request.fields.Edit7.clear();
 
-    // The driver row checks maximum compression and disables both choices, so
-    // half compression cannot be chosen with it.
-    if (request.transducer == Transducer::Driver && request.compressionGiven &&
-        request.compression == Compression::Half) {
-        return Failure(
-            "--compression half is not available with --transducer driver (drivers always use "
-            "maximum thermal compression)");
-    }
     return {request, {}};
 }
 
@@ -186,7 +177,8 @@ std::string HelpText() {
         "  --unit-power TEXT   rated power of one unit, W (default \"600\")\n"
         "  --transducer TYPE   loudspeaker or driver (default loudspeaker)\n"
         "  --compression HOW   thermal compression allowed: half or max (default\n"
-        "                      half); drivers always use max\n"
+        "                      half); the driver row locks it on max, as in\n"
+        "                      the window\n"
         "  --cutoff TEXT       crossover cut-off frequency, Hz (default \"1000\")\n"
         "\n"
         "Amplifier:\n"

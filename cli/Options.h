@@ -18,7 +18,6 @@ struct Request {
     FieldTexts fields;
     Transducer transducer = Transducer::Loudspeaker;
     Compression compression = Compression::Half;
-    bool compressionGiven = false;  // --compression appeared on the command line
     int processorRow = 0;
     bool json = false;
 };

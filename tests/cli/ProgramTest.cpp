@@ -182,6 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "C.UTF-8",
                    Lines("8 ohms", "600 W", "THRESHOLD = -1.2dBu", "ATTACK = 0.5ms",
                          "RELEASE = 10 ms", kDriverCaption)},
+        // The driver row locks the radio buttons on maximum compression: asking
+        // for half changes nothing, as a click on a disabled button does.
+        ResultCase{"DriverRowIgnoresHalfCompression",
+                   {"--compression", "half", "--transducer", "driver", "--count", "1"},
+                   "C.UTF-8",
+                   Lines("8 ohms", "600 W", "THRESHOLD = -1.2dBu", "ATTACK = 0.5ms",
+                         "RELEASE = 10 ms", kDriverCaption)},
         ResultCase{"LoudspeakerRowExplicit",
                    {"--transducer", "loudspeaker", "--compression", "half"},
                    "C.UTF-8",
@@ -382,12 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--processor=02"},
                   "invalid --processor value '02' (expected 0 to 4)"},
         UsageCase{
-            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4)"},
-        // The driver row locks the radio buttons on maximum compression.
-        UsageCase{"HalfCompressionWithDriver",
-                  {"--compression", "half", "--transducer", "driver"},
-                  "--compression half is not available with --transducer driver (drivers "
-                  "always use maximum thermal compression)"}),
+            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help, version, output ----------------------------------------------------
