@@ -12,23 +12,9 @@
 set -uo pipefail
 
 app=${1:?usage: window-exit.sh path/to/limitcalc}
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-app_pid=""
-xvfb_pid=""
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../scripts/private-x.sh"
+require_tools Xvfb xdotool
+open_session
 
 fail() {
     echo "FAIL: $*"
@@ -37,7 +23,6 @@ fail() {
     exit 1
 }
 
-source "$(dirname "$0")/../scripts/private-x.sh"
 start_private_x "$work" || fail "Xvfb did not start"
 # Allocation stacks through libraries built without frame pointers (libdbus)
 # are complete only with the full unwinder; the leak suppressions match the

@@ -24,3 +24,31 @@ start_private_x() {
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 }
+
+#   require_tools TOOL...
+# exits with status 77 (skipped) when one of the tools is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+#   open_session
+# makes the work folder $work and, at exit, stops the program ($app_pid) and
+# the server ($xvfb_pid) and removes the folder.
+open_session() {
+    work=$(mktemp -d)
+    app_pid=""
+    xvfb_pid=""
+    trap close_session EXIT
+}
+close_session() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}

@@ -10,23 +10,9 @@
 set -uo pipefail
 
 app=${1:?usage: window-e2e.sh path/to/limitcalc}
-for tool in Xvfb xdotool import convert; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-
-work=$(mktemp -d)
-app_pid=""
-xvfb_pid=""
-cleanup() {
-    [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/private-x.sh"
+require_tools Xvfb xdotool import convert
+open_session
 
 fail() {
     echo "FAIL: $*"
@@ -39,7 +25,6 @@ fail() {
 }
 
 # A private X server on the first free display.
-source "$(dirname "$0")/../../scripts/private-x.sh"
 start_private_x "$work" || fail "Xvfb did not start"
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
