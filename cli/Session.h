@@ -1,7 +1,8 @@
 #pragma once
 
-#include <map>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "CalcState.h"
 #include "Calculation.h"
@@ -18,6 +19,10 @@ class ScreenModel : public DisplaySink {
 public:
     explicit ScreenModel(const FieldTexts& fields);
 
+    // Back to the design-time captions with these field texts, reusing the
+    // memory already held.
+    void Reset(const FieldTexts& fields);
+
     void Apply(const DisplayUpdate& update) override;
 
     // The caption of a label, group box or panel; "" for one never captioned.
@@ -29,8 +34,10 @@ public:
     const FieldTexts& Fields() const { return m_fields; }
 
 private:
+    static constexpr std::size_t kControls = static_cast<std::size_t>(Control::Panel5) + 1;
+
     FieldTexts m_fields;
-    std::map<Control, std::string> m_captions;
+    std::array<std::string, kControls> m_captions;
     bool m_radioButton1Enabled = true;
     bool m_radioButton2Enabled = true;
 };
@@ -46,11 +53,34 @@ struct Outcome {
     CalcState state;
 };
 
-// Runs what a user of the window does for the request: the start-up profile,
-// the transducer row, the processor row, the thermal-compression choice, the
-// two refreshes of moving onto the button, and the button's click. Failures of
-// the calculation (limitcalc::Exception) propagate.
-//   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
+// Runs what a user of the window does for a request: the start-up profile, the
+// transducer row, the processor row, the thermal-compression choice, the two
+// refreshes of moving onto the button, and the button's click. Failures of the
+// calculation (limitcalc::Exception) propagate. One Calculator serves any
+// number of requests, one after another, each from a fresh calculator state,
+// without taking new memory once its texts have grown to size.
+class Calculator {
+public:
+    Calculator();
+
+    //   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
+    void Run(const Request& request, Outcome& outcome);
+
+private:
+    ScreenModel m_screen;
+};
+
+// The same for one request.
 Outcome RunCalculation(const Request& request);
+
+// The inputs that the step which fails for this request reads, in the order
+// the step reads them; empty when the request does not fail. Runs the request
+// again and looks for the first value that the failing step left unwritten.
+//   --count 0 -> {Impedance, Count}    --cutoff "" -> {Cutoff}
+//   --unit-power -600 -> {UnitPower, Count, Transducer, Compression, AmpPower}
+std::vector<Input> FailingInputs(const Request& request);
+
+// "--impedance, --count" for {Impedance, Count} and the prefix "--".
+std::string InputList(const std::vector<Input>& inputs, std::string_view prefix);
 
 }  // namespace limitcalc::cli
