@@ -222,7 +222,7 @@ private:
 int Batch::Malformed(long long line, const std::string& what) {
     const std::string where = m_fileName + ":" + std::to_string(line) + ": " + what;
     if (m_base.json) {
-        m_out.Text() += FailureJson({"EBadFile", where, {}});
+        m_out.Text() += FailureJson({"EBadFile", where, {}}, true);
         m_out.Written();
     }
     m_out.Flush();
@@ -371,7 +371,7 @@ int RunBatch(const Request& request, Output& out) {
     if (stream == nullptr) {
         const std::string what = fileName + ": " + std::strerror(errno);
         if (request.json) {
-            out.Text() += FailureJson({"EBadFile", what, {}});
+            out.Text() += FailureJson({"EBadFile", what, {}}, true);
             out.Flush();
         }
         WriteError(std::string(kProgram) + what);

@@ -219,9 +219,9 @@ std::string OutcomeJson(const Outcome& outcome) {
     return out;
 }
 
-std::string FailureJson(const Failure& failure) {
+std::string FailureJson(const Failure& failure, bool oneLine) {
     std::string out;
-    ObjectWriter object(out, false);
+    ObjectWriter object(out, oneLine);
     object.Number("schema", kJsonSchema);
     object.Key("error");
     AppendFailure(out, failure);

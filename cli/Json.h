@@ -49,8 +49,8 @@ std::string_view FailureKind(const std::exception& failure);
 std::string OutcomeJson(const Outcome& outcome);
 
 // {"schema": 1, "error": {"kind": ..., "message": ..., "options": ["--count"]}}
-// and a newline.
-std::string FailureJson(const Failure& failure);
+// and a newline; indented like OutcomeJson, or on one line for JSON Lines.
+std::string FailureJson(const Failure& failure, bool oneLine = false);
 
 // One line of a batch's JSON Lines output: "schema", "row", the row's input
 // texts under "inputs" (column name and text, in the file's order), the

@@ -131,12 +131,32 @@ void InputTexts::Set(Input input, std::string_view text) {
     m_given |= 1U << static_cast<unsigned>(input);
 }
 
+std::string ChoiceError(Input input, std::string_view text, std::string_view prefix) {
+    const auto invalid = [&](std::string_view expected) {
+        return "invalid " + std::string(prefix).append(InputName(input)) + " value " +
+               Quoted(text) + " (expected " + std::string(expected) + ")";
+    };
+    switch (input) {
+        case Input::Transducer:
+            if (text == "loudspeaker" || text == "driver") return {};
+            return invalid("loudspeaker or driver");
+        case Input::Compression:
+            if (text == "half" || text == "max") return {};
+            return invalid("half or max");
+        case Input::Processor:
+            // Exactly one digit naming an existing row: "2", not "02", "+2" or " 2".
+            if (text.size() == 1 && text[0] >= '0' &&
+                static_cast<std::size_t>(text[0] - '0') < kProcessorRows.size()) {
+                return {};
+            }
+            return invalid("0 to " + std::to_string(kProcessorRows.size() - 1));
+        default:
+            return {};
+    }
+}
+
 std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix) {
     const auto name = [&](Input input) { return std::string(prefix).append(InputName(input)); };
-    const auto invalid = [&](Input input, std::string_view expected) {
-        return "invalid " + name(input) + " value " + Quoted(inputs.Text(input)) + " (expected " +
-               std::string(expected) + ")";
-    };
 
     FieldTexts& f = request.fields;
     f.Edit1 = inputs.Text(Input::Impedance);
@@ -147,30 +167,17 @@ std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_
     f.Edit6 = inputs.Text(Input::Gain);
     f.Edit7 = inputs.Text(Input::Sensitivity);
 
+    for (const Input choice : {Input::Transducer, Input::Compression, Input::Processor}) {
+        if (std::string reason = ChoiceError(choice, inputs.Text(choice), prefix);
+            !reason.empty()) {
+            return reason;
+        }
+    }
     const std::string& transducer = inputs.Text(Input::Transducer);
-    if (transducer == "loudspeaker") {
-        request.transducer = Transducer::Loudspeaker;
-    } else if (transducer == "driver") {
-        request.transducer = Transducer::Driver;
-    } else {
-        return invalid(Input::Transducer, "loudspeaker or driver");
-    }
-    const std::string& compression = inputs.Text(Input::Compression);
-    if (compression == "half") {
-        request.compression = Compression::Half;
-    } else if (compression == "max") {
-        request.compression = Compression::Max;
-    } else {
-        return invalid(Input::Compression, "half or max");
-    }
-    // Exactly one digit naming an existing row: "2", not "02", "+2" or " 2".
-    const std::string& processor = inputs.Text(Input::Processor);
-    if (processor.size() == 1 && processor[0] >= '0' &&
-        static_cast<std::size_t>(processor[0] - '0') < kProcessorRows.size()) {
-        request.processorRow = processor[0] - '0';
-    } else {
-        return invalid(Input::Processor, "0 to " + std::to_string(kProcessorRows.size() - 1));
-    }
+    request.transducer = transducer == "driver" ? Transducer::Driver : Transducer::Loudspeaker;
+    request.compression =
+        inputs.Text(Input::Compression) == "max" ? Compression::Max : Compression::Half;
+    request.processorRow = inputs.Text(Input::Processor)[0] - '0';
 
     // Typing a gain means clicking into the gain field first, which empties the
     // level field. In the window both can end up filled only by typing into a
@@ -179,7 +186,7 @@ std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_
     if (inputs.Given(Input::Gain) && !inputs.Given(Input::Sensitivity)) f.Edit7.clear();
     if (!f.Edit6.empty() && !f.Edit7.empty()) {
         return name(Input::Sensitivity) + " and " + name(Input::Gain) +
-               " both given; give one of them, or an empty text for the other";
+               " both given; leave one of them out or empty";
     }
     return {};
 }
@@ -245,7 +252,11 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 break;
             default:
                 if (code >= kInputCode && code < kInputCode + static_cast<int>(kInputCount)) {
-                    request.inputs.Set(static_cast<Input>(code - kInputCode), optarg);
+                    const auto input = static_cast<Input>(code - kInputCode);
+                    request.inputs.Set(input, optarg);
+                    // A choice is checked at once, so that it is wrong even
+                    // before a later --help.
+                    if (error.empty()) error = ChoiceError(input, optarg, "--");
                 }
         }
     }

@@ -62,6 +62,11 @@ struct Request {
     std::optional<std::string> batchFile;  // --batch FILE ("-": standard input)
 };
 
+// The reason a choice's text is not one of its words, "" when it is one (or
+// the input is no choice).
+//   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4)"
+std::string ChoiceError(Input input, std::string_view text, std::string_view prefix);
+
 // Turns the input texts into the request's fields and choices. An input that
 // was given takes its text; --gain given without --sensitivity empties the
 // level field (as clicking into the gain field does in the window). Returns the

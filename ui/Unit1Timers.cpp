@@ -9,9 +9,8 @@
 #include <QEvent>
 #include <QTime>
 
-#include <clocale>
-
 #include "Clock.h"
+#include "LocaleEnvironment.h"
 #include "NumberText.h"
 #include "Unit1.h"
 
@@ -121,10 +120,11 @@ void TpnlVisorPri::Timer8Timer() {
 
 // The regional settings are the window's locale, which follows the system's
 // unless a locale was set on the window itself. The clock's formats always
-// come from it. The decimal separator comes from the C library's locale
-// (taken anew from the environment) while the window follows the system, and
-// from the window's own locale once one was set on it, so that a locale set
-// through QWidget::setLocale changes every number text the same way.
+// come from it. The decimal separator comes from the numeric locale that the
+// environment names (read without touching the process's locale, which Qt's
+// threads may be using) while the window follows the system, and from the
+// window's own locale once one was set on it, so that a locale set through
+// QWidget::setLocale changes every number text the same way.
 void TpnlVisorPri::ReadRegionalSettings() {
     const limitcalc::ui::ClockFormats formats = limitcalc::ui::ClockFormatsFor(locale());
     m_longTimeFormat = formats.longTime;
@@ -132,8 +132,7 @@ void TpnlVisorPri::ReadRegionalSettings() {
     if (testAttribute(Qt::WA_SetLocale)) {
         limitcalc::SetDecimalSeparator(SeparatorOf(locale()));
     } else {
-        std::setlocale(LC_ALL, "");
-        limitcalc::SetDecimalSeparator(limitcalc::SeparatorFromLocale());
+        limitcalc::SetDecimalSeparator(limitcalc::platform::SeparatorFromEnvironment());
     }
 }
 

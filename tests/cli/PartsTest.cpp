@@ -69,12 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
                               f.Edit6 = "26";
                               f.Edit7 = "";
                           })},
-                      FieldsCase{"GainAndLevelInEitherOrderKeepBoth",
-                                 {"--sensitivity", "0", "--gain=32"},
+                      FieldsCase{"EmptyLevelBesideAGainIsTheGainRoute",
+                                 {"--sensitivity=", "--gain=32"},
                                  With([](FieldTexts& f) {
                                      f.Edit6 = "32";
-                                     f.Edit7 = "0";
+                                     f.Edit7 = "";
                                  })},
+                      FieldsCase{"EmptyGainBesideALevelIsTheLevelRoute",
+                                 {"--gain", "", "--sensitivity", "0"},
+                                 With([](FieldTexts& f) { f.Edit7 = "0"; })},
                       FieldsCase{"EmptyGainStillEmptiesTheLevelField",
                                  {"--gain="},
                                  With([](FieldTexts& f) { f.Edit7 = ""; })},
