@@ -30,6 +30,16 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
+void CsvReader::AppendSpan(std::string& field, bool quoted) {
+    const std::size_t start = m_pos - 1;  // the byte just taken
+    while (m_pos < m_end) {
+        const char c = m_buffer[m_pos];
+        if (c == '"' || c == '\n' || (!quoted && (c == ',' || c == '\r'))) break;
+        ++m_pos;
+    }
+    field.append(m_buffer.data() + start, m_pos - start);
+}
+
 CsvReader::Result CsvReader::EndOfRecord(std::vector<std::string>& fields) {
     if (m_firstRecord) {
         m_firstRecord = false;
@@ -101,7 +111,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
                 }
             } else {
                 if (c == '\n') ++m_line;
-                *current += static_cast<char>(c);
+                AppendSpan(*current, true);
                 continue;
             }
         }
@@ -150,7 +160,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             quoteLine = m_line;
             continue;
         }
-        *current += static_cast<char>(c);
+        AppendSpan(*current, false);
     }
 }
 
@@ -163,19 +173,29 @@ constexpr std::string_view kNameColumn = "name";
 constexpr const char* kResultColumns =
     "impedance_text,total_power_text,threshold_text,attack_text,release_text,error";
 
-// A field of the CSV output: the text made visible, in quotes when it holds a
-// comma or a quote.
-void AppendCsvField(std::string& out, std::string_view text, std::string& scratch) {
-    scratch.clear();
-    AppendVisible(scratch, text);
-    if (scratch.find_first_of(",\"") == std::string::npos) {
-        out += scratch;
+// A field of the CSV output, in quotes when it holds a comma or a quote
+// (doubled inside them). User text is made visible; the program's own texts
+// need no such care.
+void AppendCsvField(std::string& out, std::string_view text, bool userText = true) {
+    const auto append = [&](std::string_view piece) {
+        if (userText) {
+            AppendVisible(out, piece);
+        } else {
+            out.append(piece);
+        }
+    };
+    if (std::memchr(text.data(), ',', text.size()) == nullptr &&
+        std::memchr(text.data(), '"', text.size()) == nullptr) {
+        append(text);
         return;
     }
     out += '"';
-    for (const char c : scratch) {
-        if (c == '"') out += '"';
-        out += c;
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = text.find('"', start);
+        append(text.substr(start, quote - start));
+        if (quote == std::string_view::npos) break;
+        out += "\"\"";
+        start = quote + 1;
     }
     out += '"';
 }
@@ -196,7 +216,11 @@ std::string Trimmed(const std::string& text) {
 class Batch {
 public:
     Batch(const Request& request, Output& out, std::string fileName)
-        : m_base(request), m_row(request), m_out(out), m_fileName(std::move(fileName)) {}
+        : m_base(request),
+          m_row(request),
+          m_out(out),
+          m_fileName(std::move(fileName)),
+          m_inputs(request.inputs) {}
 
     int Run(std::FILE* stream);
 
@@ -216,7 +240,6 @@ private:
     std::vector<std::string> m_fields;
     std::size_t m_count = 0;
     InputTexts m_inputs;
-    std::string m_scratch;
 };
 
 int Batch::Malformed(long long line, const std::string& what) {
@@ -269,7 +292,7 @@ bool Batch::ReadHeader(CsvReader& reader) {
     if (!m_base.json) {
         std::string& out = m_out.Text();
         for (const auto& [name, text] : m_echo) {
-            AppendCsvField(out, name, m_scratch);
+            AppendCsvField(out, name);
             out += ',';
         }
         out += kResultColumns;
@@ -285,17 +308,17 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         AppendRowJson(out, row, m_echo, outcome, failure);
     } else {
         for (std::size_t i = 0; i < m_count; ++i) {
-            AppendCsvField(out, m_fields[i], m_scratch);
+            AppendCsvField(out, m_fields[i]);
             out += ',';
         }
         if (failure) {
             out += ",,,,,";
-            AppendCsvField(out, failure->message, m_scratch);
+            AppendCsvField(out, failure->message);
         } else {
             for (const std::string* text :
                  {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
                   &outcome->attackLine, &outcome->releaseLine}) {
-                AppendCsvField(out, *text, m_scratch);
+                AppendCsvField(out, *text, false);
                 out += ',';
             }
         }
@@ -332,8 +355,8 @@ int Batch::Run(std::FILE* stream) {
                                  " where the header has " + std::to_string(m_columns.size()));
         }
 
+        // Every row sets the same columns over the command line's inputs.
         InputTexts& inputs = m_inputs;
-        inputs = m_base.inputs;
         for (std::size_t i = 0; i < m_count; ++i) {
             if (m_columns[i]) inputs.Set(*m_columns[i], m_fields[i]);
             if (m_base.json) m_echo[i].second = m_fields[i];

@@ -32,6 +32,11 @@ private:
     int Get();                 // the next byte, or EOF (end of file or read error)
     void Unget() { --m_pos; }  // only right after a Get that gave a byte
     Result EndOfRecord(std::vector<std::string>& fields);
+    // Appends the byte just taken and those after it in the buffer up to the
+    // first that ends a field's plain run: a quote or a line feed, and in an
+    // unquoted field a comma or a carriage return too. That byte stays to be
+    // taken.
+    void AppendSpan(std::string& field, bool quoted);
 
     std::FILE* m_stream;
     std::vector<char> m_buffer;

@@ -129,6 +129,15 @@ void AppendOutcomeMembers(ObjectWriter& object, const Outcome* outcome) {
 void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // The longest run of printable ASCII that needs no escape, at once.
+        const std::size_t run = i;
+        while (i < text.size()) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+            ++i;
+        }
+        out.append(text.substr(run, i - run));
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = Utf8SequenceLength(text, i);

@@ -34,8 +34,8 @@ enum class Stage { RefreshImpedance, RefreshTotalPower, Calculate };
 
 // The user's steps for a request; `before` is called with each of the three
 // operations before it runs.
-template <typename Before>
-void RunSteps(const Request& request, CalcState& state, ScreenModel& screen, Before&& before) {
+// The user's choices: the start-up profile, the two rows, the compression.
+void RunChoices(const Request& request, CalcState& state, ScreenModel& screen) {
     ResetProfile(state);
     ApplyTransducerType(state, static_cast<int>(request.transducer), screen);
     ApplyProcessor(state, request.processorRow);
@@ -45,7 +45,13 @@ void RunSteps(const Request& request, CalcState& state, ScreenModel& screen, Bef
     const Control wanted =
         request.compression == Compression::Max ? Control::RadioButton1 : Control::RadioButton2;
     if (screen.Enabled(wanted)) screen.Apply(DisplayUpdate::Check(wanted));
+}
 
+// The user's steps for a request; `before` is called with each of the three
+// operations before it runs.
+template <typename Before>
+void RunSteps(const Request& request, CalcState& state, ScreenModel& screen, Before&& before) {
+    RunChoices(request, state, screen);
     before(Stage::RefreshImpedance);
     RefreshImpedance(state, screen.Fields(), screen);
     before(Stage::RefreshTotalPower);
@@ -165,20 +171,57 @@ bool ScreenModel::Enabled(Control radioButton) const {
     return radioButton == Control::RadioButton1 ? m_radioButton1Enabled : m_radioButton2Enabled;
 }
 
-Calculator::Calculator() : m_screen(FieldTexts{}) {}
+namespace {
+
+// The five lines from the screen's captions.
+void TakeLines(const ScreenModel& screen, Outcome& outcome) {
+    outcome.impedanceLine.assign(kLabel1Caption).append(screen.Caption(Control::Label5));
+    outcome.totalPowerLine.assign(screen.Caption(Control::Label9))
+        .append(screen.Caption(Control::Label12));
+    outcome.thresholdLine = screen.Caption(Control::Panel3);
+    outcome.attackLine = screen.Caption(Control::Panel4);
+    outcome.releaseLine = screen.Caption(Control::Panel5);
+}
+
+}  // namespace
+
+void ScreenModel::SetFieldTexts(const FieldTexts& fields) {
+    const std::string edit8 = m_fields.Edit8;  // one character, no allocation
+    const bool radioButton1 = m_fields.RadioButton1Checked;
+    const bool radioButton2 = m_fields.RadioButton2Checked;
+    m_fields = fields;
+    m_fields.Edit8 = edit8;
+    m_fields.RadioButton1Checked = radioButton1;
+    m_fields.RadioButton2Checked = radioButton2;
+}
+
+Outcome RunAsTheWindowDoes(const Request& request) {
+    Outcome outcome;
+    ScreenModel screen(request.fields);
+    RunSteps(request, outcome.state, screen, [](Stage) {});
+    TakeLines(screen, outcome);
+    return outcome;
+}
 
 void Calculator::Run(const Request& request, Outcome& outcome) {
-    CalcState& state = outcome.state;
-    state = CalcState{};
-    m_screen.Reset(request.fields);
-    RunSteps(request, state, m_screen, [](Stage) {});
-
-    outcome.impedanceLine.assign(kLabel1Caption).append(m_screen.Caption(Control::Label5));
-    outcome.totalPowerLine.assign(m_screen.Caption(Control::Label9))
-        .append(m_screen.Caption(Control::Label12));
-    outcome.thresholdLine = m_screen.Caption(Control::Panel3);
-    outcome.attackLine = m_screen.Caption(Control::Panel4);
-    outcome.releaseLine = m_screen.Caption(Control::Panel5);
+    const std::size_t choice = (static_cast<std::size_t>(request.transducer) * 2 +
+                                (request.compression == Compression::Max ? 1 : 0)) *
+                                   kProcessorRows.size() +
+                               static_cast<std::size_t>(request.processorRow);
+    std::optional<Prepared>& prepared = m_prepared.at(choice);
+    if (!prepared) {
+        prepared.emplace();
+        RunChoices(request, prepared->state, prepared->screen);
+    }
+    // The screen of these choices is used again as it is: every caption a
+    // run may change (Label5, Label18, Label12 and the three readouts) is
+    // written anew by a run that succeeds, and a failed run shows none.
+    ScreenModel& screen = prepared->screen;
+    outcome.state = prepared->state;
+    screen.SetFieldTexts(request.fields);
+    RefreshImpedance(outcome.state, screen.Fields(), screen);
+    Calculate(outcome.state, screen.Fields(), screen);
+    TakeLines(screen, outcome);
 }
 
 Outcome RunCalculation(const Request& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     const std::string& Caption(Control control) const;
     bool Enabled(Control radioButton) const;
 
+    // New field texts, keeping the hidden Edit8 and the radio buttons' states
+    // that the choices have set.
+    void SetFieldTexts(const FieldTexts& fields);
+
     FieldTexts& Fields() { return m_fields; }
     const FieldTexts& Fields() const { return m_fields; }
 
@@ -53,24 +58,36 @@ struct Outcome {
     CalcState state;
 };
 
-// Runs what a user of the window does for a request: the start-up profile, the
-// transducer row, the processor row, the thermal-compression choice, the two
-// refreshes of moving onto the button, and the button's click. Failures of the
-// calculation (limitcalc::Exception) propagate. One Calculator serves any
-// number of requests, one after another, each from a fresh calculator state,
-// without taking new memory once its texts have grown to size.
+// Runs what a user of the window does for a request: the start-up profile,
+// the transducer row, the processor row, the thermal-compression choice, the
+// two refreshes of moving onto the button, and the button's click. Failures of
+// the calculation (limitcalc::Exception) propagate.
+//   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
+Outcome RunAsTheWindowDoes(const Request& request);
+
+// The same outcome and the same failures, for any number of requests one
+// after another, each from a fresh calculator state, without taking new memory
+// once its texts have grown to size. It takes two short cuts that change no
+// result: the state and captions after the profile, the two rows and the
+// compression choice depend on those choices alone, so they are made once per
+// choice and used again; and RefreshTotalPower is left out, since the first six
+// steps of Calculate repeat it exactly, failures included.
 class Calculator {
 public:
-    Calculator();
-
-    //   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
     void Run(const Request& request, Outcome& outcome);
 
 private:
-    ScreenModel m_screen;
+    struct Prepared {
+        CalcState state;
+        ScreenModel screen{FieldTexts{}};
+    };
+    // Transducer row x compression x processor row.
+    static constexpr std::size_t kChoices = 2 * 2 * kProcessorRows.size();
+
+    std::array<std::optional<Prepared>, kChoices> m_prepared;
 };
 
-// The same for one request.
+// One request through a Calculator.
 Outcome RunCalculation(const Request& request);
 
 // The inputs that the step which fails for this request reads, in the order

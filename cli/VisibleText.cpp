@@ -43,29 +43,33 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 void AppendVisible(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if ((c < 0x20 && c != '\t') || c == 0x7F) {
-                AppendEscaped(out, c);
-            } else {
-                out += static_cast<char>(c);
+        // The longest run of bytes shown as they are, appended at once.
+        const std::size_t run = i;
+        std::size_t length = 0;
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+                ++i;
+                continue;
             }
-            ++i;
-            continue;
+            if (c < 0x80) break;
+            length = Utf8SequenceLength(text, i);
+            // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
+            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                break;
+            }
+            i += length;
         }
-        const std::size_t length = Utf8SequenceLength(text, i);
-        // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
-        const bool c1 = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (length == 0) {
-            AppendEscaped(out, c);
-            ++i;
-        } else if (c1) {
-            AppendEscaped(out, c);
-            AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));
+        out.append(text.substr(run, i - run));
+        if (i == text.size()) break;
+
+        const auto c = static_cast<unsigned char>(text[i]);
+        AppendEscaped(out, c);
+        if (c >= 0x80 && length == 2) {
+            AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));  // C1
             i += 2;
         } else {
-            out.append(text.substr(i, length));
-            i += length;
+            ++i;  // a control character, or a byte that is not UTF-8
         }
     }
 }

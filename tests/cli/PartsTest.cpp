@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Failures.h"
 #include "Json.h"
 #include "Options.h"
+#include "Session.h"
 
 namespace limitcalc::cli {
 namespace {
@@ -177,6 +179,59 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
                       NumberCase{"NanIsNull", std::nan(""), "null"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The batch's calculator against the window's steps ------------------------
+
+// What a run gives: the five lines and the stored numbers, or the failure.
+std::string Described(const Outcome& o) {
+    const CalcState& s = o.state;
+    return o.impedanceLine + "|" + o.totalPowerLine + "|" + o.thresholdLine + "|" + o.attackLine +
+           "|" + o.releaseLine + "|" + JsonNumber(s.ResultingImpedance) + "|" +
+           JsonNumber(s.TotalPower) + "|" + JsonNumber(s.SensitivityDbu) + "|" +
+           JsonNumber(s.LimitPower) + "|" + JsonNumber(s.ThresholdLevel) + "|" + s.LevelUnit;
+}
+
+// The Calculator reuses each choice's screen and leaves out RefreshTotalPower;
+// one after another, with failures between, its runs must still give exactly
+// what the window's whole sequence gives.
+TEST(CalculatorShortCuts, GiveWhatTheWindowsStepsGive) {
+    const std::vector<std::vector<std::string>> commandLines{
+        {},
+        {"--count", "0"},  // fails in RefreshImpedance
+        {},
+        {"--unit-power", "abc"},  // fails where RefreshTotalPower would
+        {"--unit-power", "1e309"},
+        {"--transducer", "driver", "--count", "1"},
+        {"--transducer", "driver", "--cutoff", "0"},  // fails after the attack divisor
+        {"--transducer", "driver", "--count", "1"},
+        {"--gain", "26", "--processor", "2"},
+        {"--gain", "", "--processor", "2"},  // fails on the gain route
+        {"--gain", "32", "--processor", "2", "--amp-power", "-1"},
+        {"--gain", "26", "--processor", "2"},
+        {"--compression", "max", "--count", "1", "--unit-power", "0"},
+        {"--compression", "max", "--count", "1"},
+    };
+    Calculator calculator;
+    Outcome outcome;
+    for (const std::vector<std::string>& args : commandLines) {
+        const ParseResult parsed = ParseArguments(args);
+        ASSERT_TRUE(parsed.request) << parsed.error;
+        std::string expected;
+        std::string got;
+        try {
+            expected = Described(RunAsTheWindowDoes(*parsed.request));
+        } catch (const Exception& failure) {
+            expected = failure.what();
+        }
+        try {
+            calculator.Run(*parsed.request, outcome);
+            got = Described(outcome);
+        } catch (const Exception& failure) {
+            got = failure.what();
+        }
+        EXPECT_EQ(got, expected) << ::testing::PrintToString(args);
+    }
+}
 
 }  // namespace
 }  // namespace limitcalc::cli
