@@ -1,56 +1,22 @@
 // One rig channel's calculation in-process, for comparison with what the
-// built limitcalc-cli --batch takes per row of a file of the same channels.
-//   limitcalc_cli_bench --write-rows N FILE   writes the benchmark's CSV file
-//   limitcalc_cli_bench [benchmark options]   runs the in-process benchmarks
+// built limitcalc-cli --batch takes per row of a file of the same channels
+// (RigRows.h; limitcalc_rig_rows writes the file).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "CalcState.h"
 #include "Calculation.h"
 #include "Options.h"
+#include "RigRows.h"
 #include "Session.h"
 
 using namespace limitcalc;
+using namespace limitcalc::bench;
 
 namespace {
-
-// The channels of a rig, taken in turn: both transducer types, both routes of
-// the sensitivity, every processor row, thresholds above and below the
-// amplifier's power.
-constexpr const char* kHeader =
-    "name,impedance,count,unit-power,transducer,compression,cutoff,amp-power,sensitivity,gain,"
-    "processor";
-constexpr const char* kRows[][11] = {
-    {"Sub L", "8", "2", "1200", "loudspeaker", "half", "100", "4400", "", "32", "1"},
-    {"Sub R", "8", "2", "1200", "loudspeaker", "half", "100", "4400", "", "32", "1"},
-    {"Mid L", "8", "2", "500", "loudspeaker", "half", "1200", "1600", "4", "", "0"},
-    {"Mid R", "8", "2", "500", "loudspeaker", "max", "1200", "1600", "4", "", "3"},
-    {"HF L", "16", "2", "120", "driver", "max", "1200", "600", "", "26", "2"},
-    {"HF R", "16", "2", "120", "driver", "max", "1200", "600", "", "26", "2"},
-    {"Front fill", "8", "1", "300", "loudspeaker", "half", "2500", "800", "1.5", "", "4"},
-    {"Monitor 1", "8", "1", "400", "loudspeaker", "max", "1800", "800", "0", "", "0"},
-};
-constexpr std::size_t kRowCount = sizeof kRows / sizeof kRows[0];
-
-int WriteRows(long long count, const char* path) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        std::perror(path);
-        return 1;
-    }
-    std::fprintf(file, "%s\n", kHeader);
-    for (long long i = 0; i < count; ++i) {
-        const auto& row = kRows[static_cast<std::size_t>(i) % kRowCount];
-        std::fprintf(file, "%s %lld,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", row[0], i, row[1], row[2],
-                     row[3], row[4], row[5], row[6], row[7], row[8], row[9], row[10]);
-    }
-    return std::fclose(file) == 0 ? 0 : 1;
-}
 
 // The requests of the rows, as the batch builds them.
 std::vector<cli::Request> Requests() {
@@ -119,12 +85,4 @@ BENCHMARK(WholeRow);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--write-rows") == 0) {
-        return WriteRows(std::atoll(argv[2]), argv[3]);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
