@@ -375,6 +375,11 @@ int Batch::Run(std::FILE* stream) {
             }
         }
         WriteRow(row, failed ? nullptr : &outcome, failed ? &failure : nullptr);
+        if (m_out.Failed()) {  // a full disk or a closed pipe: no use going on
+            m_out.Flush();
+            WriteError(std::string(kProgram) + "cannot write the output: " + std::strerror(errno));
+            return 1;
+        }
         if (failed) {
             anyFailed = true;
             const std::string where = InputList(failure.inputs, "");

@@ -35,8 +35,11 @@ public:
             m_out += '\n';
             m_out.append(static_cast<std::size_t>(2 * (m_depth + 1)), ' ');
         }
-        AppendJsonString(m_out, key);
-        m_out += m_compact ? ":" : ": ";
+        // Keys are the program's own names (and the batch's column names,
+        // all checked), so none needs escaping.
+        m_out += '"';
+        m_out.append(key);
+        m_out.append(m_compact ? "\":" : "\": ");
     }
     void String(std::string_view key, std::string_view value) {
         Key(key);
@@ -133,7 +136,16 @@ void AppendJsonString(std::string& out, std::string_view text) {
         const std::size_t run = i;
         while (i < text.size()) {
             const auto b = static_cast<unsigned char>(text[i]);
-            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+            if (b >= 0x80) {
+                // Valid UTF-8 outside the C1 range is kept as it is.
+                const std::size_t length = Utf8SequenceLength(text, i);
+                if (length == 0 || (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                    break;
+                }
+                i += length;
+                continue;
+            }
+            if (b < 0x20 || b == 0x7F || b == '"' || b == '\\') break;
             ++i;
         }
         out.append(text.substr(run, i - run));

@@ -19,6 +19,8 @@ public:
     // Writes everything gathered and flushes the stream; false when any write
     // failed (errno tells why).
     bool Flush();
+    // Whether a write has failed already.
+    bool Failed() const { return m_failed; }
 
 private:
     static constexpr std::size_t kBlock = 64 * 1024;

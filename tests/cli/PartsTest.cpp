@@ -13,6 +13,7 @@
 #include "Json.h"
 #include "Options.h"
 #include "Session.h"
+#include "VisibleText.h"
 
 namespace limitcalc::cli {
 namespace {
@@ -178,6 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  "1.7976931348623157e+308"},
                       NumberCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
                       NumberCase{"NanIsNull", std::nan(""), "null"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Text shown on a terminal ---------------------------------------------------
+
+class Visible : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(Visible, EscapesWhatCouldSteerATerminal) {
+    EXPECT_EQ(VisibleText(GetParam().text), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Visible,
+    ::testing::Values(StringCase{"Plain", "8 ohms, 'x' \\ \"", "8 ohms, 'x' \\ \""},
+                      StringCase{"TabKept", "a\tb", "a\tb"},
+                      StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5),
+                                 "\\x00\\x1b\\x0d\\x0a\\x7f"},
+                      StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+                      StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
+                      StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
+                      StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
+                      StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},
+                      StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The batch's calculator against the window's steps ------------------------

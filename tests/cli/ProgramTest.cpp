@@ -535,9 +535,12 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
 }
 
 TEST(CliInfo, UnwritableOutputIsAFailure) {
-    const Finished run = Spawn(LIMITCALC_CLI_PATH, {}, "C.UTF-8", "/dev/full");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("limitcalc-cli: cannot write the output: ")) << run.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--batch", LIMITCALC_EXAMPLE_RIG}}) {
+        const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "C.UTF-8", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "limitcalc-cli: cannot write the output: No space left on device\n");
+    }
 }
 
 TEST(CliInfo, LinksNoQt) {
