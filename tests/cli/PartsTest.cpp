@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Failures.h"
 #include "Json.h"
+#include "LocaleEnvironment.h"
 #include "Options.h"
 #include "Session.h"
 #include "VisibleText.h"
@@ -202,6 +206,74 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},
                       StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The user's locale from the environment -------------------------------------
+
+// Sets environment variables for one test and puts them back afterwards, with
+// the process's locale.
+class LocaleEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        m_locale = std::setlocale(LC_ALL, nullptr);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) Set(name, value ? value->c_str() : nullptr);
+        std::setlocale(LC_ALL, m_locale.c_str());
+    }
+    static void Set(const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    std::string m_locale;
+};
+
+TEST_F(LocaleEnvironment, SeparatorFollowsTheNumericLocaleAlone) {
+    struct Case {
+        const char* lcAll;
+        const char* lcNumeric;
+        const char* lang;
+        char separator;
+    };
+    for (const Case& c :
+         {Case{nullptr, "pt_BR.UTF-8", "xx_YY", ','}, Case{nullptr, nullptr, "de_DE.UTF-8", ','},
+          Case{nullptr, "en_US.UTF-8", "pt_BR.UTF-8", '.'},
+          Case{"xx_YY", "pt_BR.UTF-8", nullptr, '.'},  // LC_ALL outranks
+          Case{"pt_BR.UTF-8", "C", nullptr, ','}, Case{nullptr, nullptr, nullptr, '.'}}) {
+        Set("LC_ALL", c.lcAll);
+        Set("LC_NUMERIC", c.lcNumeric);
+        Set("LANG", c.lang);
+        std::setlocale(LC_ALL, "C");
+        EXPECT_EQ(platform::SeparatorFromEnvironment(), c.separator)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-") << " "
+            << (c.lang ? c.lang : "-");
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");  // left as it was
+    }
+}
+
+TEST_F(LocaleEnvironment, ValidCategoriesSetWhenAnotherIsBroken) {
+    Set("LC_ALL", nullptr);
+    Set("LANG", "xx_YY");
+    Set("LC_NUMERIC", "pt_BR.UTF-8");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_FALSE(platform::SetLocaleFromEnvironment());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "pt_BR.UTF-8");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+
+    Set("LANG", "pt_BR.UTF-8");
+    EXPECT_TRUE(platform::SetLocaleFromEnvironment());
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "pt_BR.UTF-8");
+}
 
 // ---- The batch's calculator against the window's steps ------------------------
 
