@@ -30,10 +30,18 @@ constexpr DesignCaption kDesignTimeCaptions[] = {
 // The caption in front of the resulting impedance; no operation changes it.
 constexpr const char* kLabel1Caption = "Impedância resultante = ";
 
+// The five lines from the screen's captions.
+void TakeLines(const ScreenModel& screen, Outcome& outcome) {
+    outcome.impedanceLine.assign(kLabel1Caption).append(screen.Caption(Control::Label5));
+    outcome.totalPowerLine.assign(screen.Caption(Control::Label9))
+        .append(screen.Caption(Control::Label12));
+    outcome.thresholdLine = screen.Caption(Control::Panel3);
+    outcome.attackLine = screen.Caption(Control::Panel4);
+    outcome.releaseLine = screen.Caption(Control::Panel5);
+}
+
 enum class Stage { RefreshImpedance, RefreshTotalPower, Calculate };
 
-// The user's steps for a request; `before` is called with each of the three
-// operations before it runs.
 // The user's choices: the start-up profile, the two rows, the compression.
 void RunChoices(const Request& request, CalcState& state, ScreenModel& screen) {
     ResetProfile(state);
@@ -123,16 +131,10 @@ const std::vector<Written>& WrittenBy(Stage stage, const FieldTexts& fields) {
 
 }  // namespace
 
-ScreenModel::ScreenModel(const FieldTexts& fields) { Reset(fields); }
-
-void ScreenModel::Reset(const FieldTexts& fields) {
-    m_fields = fields;
-    for (std::string& caption : m_captions) caption.clear();
+ScreenModel::ScreenModel(const FieldTexts& fields) : m_fields(fields) {
     for (const DesignCaption& design : kDesignTimeCaptions) {
         m_captions[static_cast<std::size_t>(design.control)] = design.caption;
     }
-    m_radioButton1Enabled = true;
-    m_radioButton2Enabled = true;
 }
 
 void ScreenModel::Apply(const DisplayUpdate& update) {
@@ -170,20 +172,6 @@ const std::string& ScreenModel::Caption(Control control) const {
 bool ScreenModel::Enabled(Control radioButton) const {
     return radioButton == Control::RadioButton1 ? m_radioButton1Enabled : m_radioButton2Enabled;
 }
-
-namespace {
-
-// The five lines from the screen's captions.
-void TakeLines(const ScreenModel& screen, Outcome& outcome) {
-    outcome.impedanceLine.assign(kLabel1Caption).append(screen.Caption(Control::Label5));
-    outcome.totalPowerLine.assign(screen.Caption(Control::Label9))
-        .append(screen.Caption(Control::Label12));
-    outcome.thresholdLine = screen.Caption(Control::Panel3);
-    outcome.attackLine = screen.Caption(Control::Panel4);
-    outcome.releaseLine = screen.Caption(Control::Panel5);
-}
-
-}  // namespace
 
 void ScreenModel::SetFieldTexts(const FieldTexts& fields) {
     const std::string edit8 = m_fields.Edit8;  // one character, no allocation

@@ -20,10 +20,6 @@ class ScreenModel : public DisplaySink {
 public:
     explicit ScreenModel(const FieldTexts& fields);
 
-    // Back to the design-time captions with these field texts, reusing the
-    // memory already held.
-    void Reset(const FieldTexts& fields);
-
     void Apply(const DisplayUpdate& update) override;
 
     // The caption of a label, group box or panel; "" for one never captioned.
