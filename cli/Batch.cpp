@@ -150,7 +150,12 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             return Result::Malformed;
         }
         if (c == '"') {
-            if (m_firstRecord && count == 1 && *current == kByteOrderMark) current->clear();
+            if (m_firstRecord && count == 1) {
+                // The file's first field is quoted: a mark before it is no data,
+                // and what the quotes hold is kept whole.
+                if (*current == kByteOrderMark) current->clear();
+                m_firstRecord = false;
+            }
             if (!current->empty()) {
                 m_error = "quote inside a field that does not begin with one";
                 m_recordLine = m_line;
