@@ -74,8 +74,9 @@ public:
 
 private:
     struct Prepared {
+        Prepared() : screen(FieldTexts{}) {}
         CalcState state;
-        ScreenModel screen{FieldTexts{}};
+        ScreenModel screen;
     };
     // Transducer row x compression x processor row.
     static constexpr std::size_t kChoices = 2 * 2 * kProcessorRows.size();
