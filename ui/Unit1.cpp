@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "AppIcons.h"
+#include "LayoutFont.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
 
@@ -101,22 +101,6 @@ void SetInk(QWidget* widget, const QColor& colour) {
 }
 
 // ---- Fonts -----------------------------------------------------------------
-
-// Where the designed fonts are missing, the metric-compatible Liberation Sans
-// stands in, so the texts keep the widths the layout was made for (fontconfig
-// alone would give "MS Sans Serif" the wider DejaVu Sans).
-// (The installed families are looked up in the plain list: hasFamily() would
-// also resolve fontconfig aliases, which costs milliseconds at start.)
-void InstallFontSubstitutes() {
-    const QStringList installed = QFontDatabase::families();
-    for (const char* family : {"Arial", "MS Sans Serif"}) {
-        const QString name = QString::fromLatin1(family);
-        if (!installed.contains(name, Qt::CaseInsensitive) &&
-            !QFont::substitutes(name).contains(QStringLiteral("Liberation Sans"))) {
-            QFont::insertSubstitution(name, QStringLiteral("Liberation Sans"));
-        }
-    }
-}
 
 // A font by its character (em) height in pixels at 96 dpi.
 QFont DesignFont(const char* family, int pixelSize, bool bold) {
@@ -448,7 +432,7 @@ private:
 
 TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     pnlVisorPri = this;
-    InstallFontSubstitutes();
+    InstallLayoutFont();
     setObjectName(QStringLiteral("pnlVisorPri"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(QIcon(QPixmap::fromImage(WindowIconImage())));
