@@ -176,7 +176,8 @@ fi
 for program in $programs; do
     binary=$root/usr/bin/$program
     [ -f "$binary" ] || continue
-    file -b "$binary" | grep -q ', stripped' || fail "$program is not stripped: $(file -b "$binary")"
+    kind=$(file -b "$binary")
+    grep -q ', stripped' <<<"$kind" || fail "$program is not stripped: $kind"
     headers=$(readelf -W --file-header --program-headers --sections --dynamic "$binary" 2>&1)
     grep -q 'Type: *DYN' <<<"$headers" || fail "$program is not position independent"
     grep -q 'GNU_RELRO' <<<"$headers" || fail "$program has no RELRO segment"
@@ -185,8 +186,8 @@ for program in $programs; do
     if sections=$(grep -Eo '\] (\.comment|\.note|\.debug_[a-z]+) ' <<<"$headers") && [ -n "$sections" ]; then
         fail "$program keeps sections a Debian strip removes: $(tr -d "]" <<<"$sections" | xargs)"
     fi
-    nm -D "$binary" 2>/dev/null | grep -q ' U __stack_chk_fail' ||
-        fail "$program is built without the stack protector"
+    symbols=$(nm -D "$binary" 2>&1)
+    grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
 done
 
 share=$root/usr/share
