@@ -5,7 +5,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 
 namespace limitcalc {
 
@@ -32,19 +33,49 @@ dd_real ToDoubleDouble(Extended value) {
     return dd_real(high, static_cast<double>(value - high));
 }
 
+// Half the gaps from a normal Extended value to its neighbours away from and
+// towards zero: half a unit in its last place, and half of that towards zero
+// from a power of two. Read from the value's exponent and significand fields.
+struct HalfGaps {
+    Extended away;
+    Extended towardZero;
+};
+
+HalfGaps HalfGapsAround(Extended value) {
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, &value, sizeof significand);
+    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+                sizeof signAndExponent);
+    constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
+    // Zero and the values this close to the bottom of the range: no gaps, so
+    // no rounding is taken as unambiguous.
+    if ((signAndExponent & 0x7fff) <= 64) return {0, 0};
+    // An Extended of the biased exponent e has a unit in the last place of
+    // 2^(e - bias - 63); halving it makes the biased exponent e - 64.
+    const std::uint16_t halfUnitExponent =
+        static_cast<std::uint16_t>((signAndExponent & 0x7fff) - 64);
+    Extended half = 0;
+    std::memcpy(&half, &kLeadingBit, sizeof kLeadingBit);
+    std::memcpy(reinterpret_cast<unsigned char*>(&half) + 8, &halfUnitExponent,
+                sizeof halfUnitExponent);
+    return {half, significand == kLeadingBit ? half / 2 : half};
+}
+
 // Rounds the approximation to the nearest Extended value and keeps it only when
 // every number within `bound` of the approximation rounds the same way, so the
-// exact result does too.
+// exact result does too. The approximation must lie well inside the normal
+// range (the fast paths' domains see to it) and away from 0.
 bool RoundIfUnambiguous(const dd_real& approx, Extended bound, Extended& out) {
     const Extended high = approx.x[0];
     const Extended low = approx.x[1];
     const Extended rounded = high + low;
-    // The approximation's excess over `rounded`: high - rounded is exact.
-    const Extended excess = (high - rounded) + low;
-    constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
-    const Extended halfGapUp = (std::nextafter(rounded, kInfinity) - rounded) / 2;
-    const Extended halfGapDown = (rounded - std::nextafter(rounded, -kInfinity)) / 2;
-    if (excess + bound < halfGapUp && excess - bound > -halfGapDown) {
+    // The approximation's excess over `rounded` (high - rounded is exact),
+    // counted away from zero.
+    Extended excess = (high - rounded) + low;
+    if (rounded < 0) excess = -excess;
+    const HalfGaps gaps = HalfGapsAround(rounded);
+    if (excess + bound < gaps.away && excess - bound > -gaps.towardZero) {
         out = rounded;
         return true;
     }

@@ -93,12 +93,16 @@ int main(int argc, char** argv) {
     };
 
     long disagreements = 0, libraryDiffers = 0, failures = 0;
-    const unsigned long long fallbacksBefore = ExactFallbackCount();
+    // Fallbacks of the calculations with gains of everyday size, apart from
+    // those with gains of thousands of dB, where the power lies outside the
+    // fast path's range.
+    unsigned long long fallbacks = 0, extremeFallbacks = 0;
     for (int route = 0; route < 2; ++route) {
         for (long i = 0; i < perRoute; ++i) {
             FieldTexts f;
             const bool driver = pick(2) == 0;
             const int processor = pick(5);
+            bool extreme = false;
             f.Edit8 = driver ? "2" : "1";
             f.RadioButton1Checked = driver || pick(2) == 0;
             f.RadioButton2Checked = !f.RadioButton1Checked;
@@ -109,7 +113,8 @@ int main(int argc, char** argv) {
             if (route == 0) {
                 // Gain route: any amplifier gain, the threshold either way.
                 f.Edit7 = "";
-                f.Edit6 = pick(50) == 0 ? typed(uniform(-7000, 7000)) : typed(uniform(-10, 60));
+                extreme = pick(50) == 0;
+                f.Edit6 = extreme ? typed(uniform(-7000, 7000)) : typed(uniform(-10, 60));
                 f.Edit3 = typed(std::exp2(uniform(-4, 14)));
             } else {
                 // Logarithm route: the power ratio always taken.
@@ -117,7 +122,9 @@ int main(int argc, char** argv) {
                 f.Edit7 = typed(uniform(-30, 30));
                 f.Edit3 = typed(std::exp2(uniform(-12, 9)));
             }
+            const unsigned long long before = ExactFallbackCount();
             const Outcome fast = Run(f, driver, processor, FunctionPath::Fast);
+            (extreme ? extremeFallbacks : fallbacks) += ExactFallbackCount() - before;
             const Outcome exact = Run(f, driver, processor, FunctionPath::Exact);
             const Outcome library = Run(f, driver, processor, FunctionPath::Library);
             if (!fast.failure.empty()) ++failures;
@@ -139,9 +146,10 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "%ld calculations (%ld gain route, %ld logarithm route), seed %u: %ld where the fast and "
-        "the exact path differ; %llu calls of the fast path fell back to the exact one; %ld "
-        "failed alike on both; the C library's path stores a different value in %ld\n",
-        2 * perRoute, perRoute, perRoute, seed, disagreements,
-        ExactFallbackCount() - fallbacksBefore, failures, libraryDiffers);
+        "the exact path differ; the fast path fell back to the exact one %llu times, and %llu "
+        "times more with gains of thousands of dB; %ld failed alike on both; the C library's "
+        "path stores a different value in %ld\n",
+        2 * perRoute, perRoute, perRoute, seed, disagreements, fallbacks, extremeFallbacks,
+        failures, libraryDiffers);
     return disagreements == 0 ? 0 : 1;
 }
