@@ -1,10 +1,13 @@
 // Fuzzes the whole calculation from arbitrary field texts, as the terminal tool
 // runs it. Properties: Calculate either completes with its three readout
-// captions or fails with one of the four failure kinds, and no operation ever
-// leaves an infinity or a NaN in the state.
+// captions or fails with one of the four failure kinds, no operation ever
+// leaves an infinity or a NaN in the state, and the fast path of the
+// logarithm and power of ten leaves the same state, display updates and
+// failure as the exact path (MPFR alone).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,9 @@ namespace {
 
 struct CountingSink : DisplaySink {
     int readoutCaptions = 0;
+    std::vector<DisplayUpdate> updates;
     void Apply(const DisplayUpdate& u) override {
+        updates.push_back(u);
         if (u.kind == UpdateKind::Caption &&
             (u.control == Control::Panel3 || u.control == Control::Panel4 ||
              u.control == Control::Panel5))
@@ -39,20 +44,44 @@ void CheckFinite(const CalcState& s) {
     for (double v : values) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
 }
 
+// Every number of the state, bit for bit.
+bool SameNumbers(const CalcState& a, const CalcState& b) {
+    const double fa[] = {a.NominalImpedance, a.ParallelCount,   a.ResultingImpedance,
+                         a.UnitPower,        a.AmpPower,        a.TotalPower,
+                         a.LimitPower,       a.AttackDivisor,   a.CutoffFrequency,
+                         a.GainDb,           a.GainAttenuation, a.SensitivityDbu,
+                         a.AttackMs,         a.ReleaseMs,       a.PowerRatioDb,
+                         a.ThresholdLevel,   a.PowerFactor,     a.CompressionDivisor,
+                         a.LevelOffset,      a.TransducerIndex};
+    const double fb[] = {b.NominalImpedance, b.ParallelCount,   b.ResultingImpedance,
+                         b.UnitPower,        b.AmpPower,        b.TotalPower,
+                         b.LimitPower,       b.AttackDivisor,   b.CutoffFrequency,
+                         b.GainDb,           b.GainAttenuation, b.SensitivityDbu,
+                         b.AttackMs,         b.ReleaseMs,       b.PowerRatioDb,
+                         b.ThresholdLevel,   b.PowerFactor,     b.CompressionDivisor,
+                         b.LevelOffset,      b.TransducerIndex};
+    return std::memcmp(fa, fb, sizeof fa) == 0 && a.LevelUnit == b.LevelUnit;
+}
+
 // Runs one operation; a failure must be one of the calculator's four kinds.
+// Gives the failure's message, empty when the operation completed.
 template <typename Op>
-bool Run(Op op) {
+std::string Run(Op op) {
     try {
         op();
-        return true;
-    } catch (const EConvertError&) {
-    } catch (const EZeroDivide&) {
-    } catch (const EInvalidOp&) {
-    } catch (const EOverflow&) {
+        return {};
+    } catch (const EConvertError& e) {
+        return e.what();
+    } catch (const EZeroDivide& e) {
+        return e.what();
+    } catch (const EInvalidOp& e) {
+        return e.what();
+    } catch (const EOverflow& e) {
+        return e.what();
     } catch (...) {
         FUZZ_CHECK(false, "an operation failed with an unexpected kind");
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -100,8 +129,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Run([&] { RefreshTotalPower(state, fields, sink); });
     CheckFinite(state);
     sink.readoutCaptions = 0;
-    const bool completed = Run([&] { Calculate(state, fields, sink); });
+    sink.updates.clear();
+    CalcState exactState = state;
+    CountingSink exactSink;
+    const std::string failure = Run([&] { Calculate(state, fields, sink); });
     CheckFinite(state);
-    if (completed) FUZZ_CHECK(sink.readoutCaptions == 3, "a completed calculation lacks a caption");
+    if (failure.empty()) {
+        FUZZ_CHECK(sink.readoutCaptions == 3, "a completed calculation lacks a caption");
+    }
+
+    const std::string exactFailure =
+        Run([&] { Calculate(exactState, fields, exactSink, FunctionPath::Exact); });
+    FUZZ_CHECK(failure == exactFailure, "the fast and the exact path end differently");
+    FUZZ_CHECK(SameNumbers(state, exactState),
+               "the fast and the exact path store different values");
+    FUZZ_CHECK(sink.updates == exactSink.updates,
+               "the fast and the exact path show different texts");
     return 0;
 }
