@@ -22,8 +22,9 @@ unsigned long long g_exactFallbacks = 0;
 // evaluations are good to about 2^-95 (the power: argument reduction and the
 // product with ln 10 at |exponent| <= 280; the logarithm: one Newton step on
 // the double logarithm, about 2^-97 absolute), so 2^-86 leaves a margin of
-// several hundred times, while a result still falls back only when it lies
-// within 2^-22 of its half-unit gap from a rounding boundary.
+// several hundred times, while a result falls back only when its
+// approximation lies within about 2^-23 units in the last place of a
+// rounding boundary.
 constexpr Extended kRelativeBound = 0x1p-86L;
 
 // The double-double form of an Extended value: its nearest double and the
