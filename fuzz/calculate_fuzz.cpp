@@ -4,6 +4,7 @@
 // leaves an infinity or a NaN in the state, and the fast path of the
 // logarithm and power of ten leaves the same state, display updates and
 // failure as the exact path (MPFR alone).
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,34 +34,26 @@ struct CountingSink : DisplaySink {
     }
 };
 
-void CheckFinite(const CalcState& s) {
-    const double values[] = {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
-                             s.UnitPower,        s.AmpPower,        s.TotalPower,
-                             s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
-                             s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
-                             s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
-                             s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
-                             s.LevelOffset,      s.TransducerIndex};
-    for (double v : values) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
+// Every number of the state.
+std::array<double, 20> Numbers(const CalcState& s) {
+    return {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
+            s.UnitPower,        s.AmpPower,        s.TotalPower,
+            s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
+            s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
+            s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
+            s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
+            s.LevelOffset,      s.TransducerIndex};
 }
 
-// Every number of the state, bit for bit.
-bool SameNumbers(const CalcState& a, const CalcState& b) {
-    const double fa[] = {a.NominalImpedance, a.ParallelCount,   a.ResultingImpedance,
-                         a.UnitPower,        a.AmpPower,        a.TotalPower,
-                         a.LimitPower,       a.AttackDivisor,   a.CutoffFrequency,
-                         a.GainDb,           a.GainAttenuation, a.SensitivityDbu,
-                         a.AttackMs,         a.ReleaseMs,       a.PowerRatioDb,
-                         a.ThresholdLevel,   a.PowerFactor,     a.CompressionDivisor,
-                         a.LevelOffset,      a.TransducerIndex};
-    const double fb[] = {b.NominalImpedance, b.ParallelCount,   b.ResultingImpedance,
-                         b.UnitPower,        b.AmpPower,        b.TotalPower,
-                         b.LimitPower,       b.AttackDivisor,   b.CutoffFrequency,
-                         b.GainDb,           b.GainAttenuation, b.SensitivityDbu,
-                         b.AttackMs,         b.ReleaseMs,       b.PowerRatioDb,
-                         b.ThresholdLevel,   b.PowerFactor,     b.CompressionDivisor,
-                         b.LevelOffset,      b.TransducerIndex};
-    return std::memcmp(fa, fb, sizeof fa) == 0 && a.LevelUnit == b.LevelUnit;
+void CheckFinite(const CalcState& s) {
+    for (double v : Numbers(s)) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
+}
+
+// The same state, every number bit for bit.
+bool SameState(const CalcState& a, const CalcState& b) {
+    const std::array<double, 20> na = Numbers(a);
+    const std::array<double, 20> nb = Numbers(b);
+    return std::memcmp(na.data(), nb.data(), sizeof na) == 0 && a.LevelUnit == b.LevelUnit;
 }
 
 // Runs one operation; a failure must be one of the calculator's four kinds.
@@ -141,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string exactFailure =
         Run([&] { Calculate(exactState, fields, exactSink, FunctionPath::Exact); });
     FUZZ_CHECK(failure == exactFailure, "the fast and the exact path end differently");
-    FUZZ_CHECK(SameNumbers(state, exactState),
-               "the fast and the exact path store different values");
+    FUZZ_CHECK(SameState(state, exactState), "the fast and the exact path store different values");
     FUZZ_CHECK(sink.updates == exactSink.updates,
                "the fast and the exact path show different texts");
     return 0;

@@ -4,7 +4,7 @@
 // on which they differ; also counts how often the C library's path differs.
 //   limitcalc_path_agreement [CALCULATIONS-PER-ROUTE] [SEED]
 // Exit status 0 when the fast and the exact path agree on everything.
-#include <cinttypes>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,21 +33,20 @@ struct Outcome {
     std::string failure;
 };
 
+// The same state, every number bit for bit.
 bool SameState(const CalcState& a, const CalcState& b) {
-    const double* const fa[] = {
-        &a.NominalImpedance, &a.ParallelCount, &a.ResultingImpedance, &a.UnitPower,
-        &a.AmpPower,         &a.TotalPower,    &a.LimitPower,         &a.AttackDivisor,
-        &a.CutoffFrequency,  &a.GainDb,        &a.GainAttenuation,    &a.SensitivityDbu,
-        &a.AttackMs,         &a.ReleaseMs,     &a.PowerRatioDb,       &a.ThresholdLevel};
-    const double* const fb[] = {
-        &b.NominalImpedance, &b.ParallelCount, &b.ResultingImpedance, &b.UnitPower,
-        &b.AmpPower,         &b.TotalPower,    &b.LimitPower,         &b.AttackDivisor,
-        &b.CutoffFrequency,  &b.GainDb,        &b.GainAttenuation,    &b.SensitivityDbu,
-        &b.AttackMs,         &b.ReleaseMs,     &b.PowerRatioDb,       &b.ThresholdLevel};
-    for (std::size_t i = 0; i < std::size(fa); ++i) {
-        if (std::memcmp(fa[i], fb[i], sizeof(double)) != 0) return false;
-    }
-    return true;
+    auto numbers = [](const CalcState& s) {
+        return std::array<double, 20>{s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
+                                      s.UnitPower,        s.AmpPower,        s.TotalPower,
+                                      s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
+                                      s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
+                                      s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
+                                      s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
+                                      s.LevelOffset,      s.TransducerIndex};
+    };
+    const std::array<double, 20> na = numbers(a);
+    const std::array<double, 20> nb = numbers(b);
+    return std::memcmp(na.data(), nb.data(), sizeof na) == 0 && a.LevelUnit == b.LevelUnit;
 }
 
 Outcome Run(const FieldTexts& fields, bool driver, int processor, FunctionPath path) {
