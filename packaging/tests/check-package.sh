@@ -103,13 +103,16 @@ if long=$(awk 'length > 80' <<<"$description") && [ -n "$long" ]; then
 fi
 
 # The dependencies come from the binaries (dpkg-shlibdeps), so the C and C++
-# runtimes are always there, and Qt's libraries with the window.
+# runtimes and the number libraries of the logarithm (MPFR, QD) are always
+# there, and Qt's libraries with the window.
 depends=$(field Depends)
 needs() {
     grep -Eq "(^|, )$1( |,|$)" <<<"$depends" || fail "Depends lacks $1: '$depends'"
 }
 needs libc6
 needs libstdc\\+\\+6
+needs libmpfr6
+needs libqd0v5
 if [ "$window" = 1 ]; then
     needs libqt6widgets6
     needs libqt6gui6
