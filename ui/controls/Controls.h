@@ -129,8 +129,9 @@ private:
 // focus; Tab and a click do (a click highlights the whole text, as Tab does,
 // unless it lands in the text, where it puts the caret). While the list is
 // open the keys act as with it closed (type-ahead and editing the text, the
-// list following the selected row); Tab and Shift+Tab close it without a
-// choice and move on in the keyboard order.
+// list following the selected row), but for Enter (the highlighted row) and
+// Escape and F4 (close it); Tab and Shift+Tab close it without a choice and
+// move on in the keyboard order.
 //   rows "    ALTO FALANTE", "DRIVER / TWEETER", all highlighted:
 //   'D' -> "DRIVER / TWEETER", row 1, OnClick, OnChange
 //   'A' -> "A", row -1, OnChange
