@@ -110,7 +110,7 @@ private:
     void TextChanged();
     bool m_pressInside = false;  // a primary press began inside and is held
     unsigned m_pressEpoch = 0;
-    QString m_lastText;  // the text of the last change event (or the start)
+    QString m_lastText;  // the text as the last change left it
 };
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive

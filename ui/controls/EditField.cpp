@@ -24,8 +24,8 @@ void EditField::SetText(const QString& text) {
 void EditField::TextChanged() {
     // QLineEdit reports every edit, also one that leaves the text as it was
     // (a "4" typed over the selected "4", the same text pasted over itself, an
-    // undo back to it, text dragged back to where it was): only a change to a
-    // different text is an event.
+    // undo back to it, a drop that leaves it so): only a change to a different
+    // text is an event.
     const QString current = text();
     if (current == m_lastText) return;
     m_lastText = current;
