@@ -11,11 +11,21 @@ PREFIX ?= /usr/local
 
 all: build
 
+# Each command installs what it needs (scripts/install-deps SET): building
+# and running the window for run, build and install; the test tools as well
+# for test and bench. A fresh build folder for the window alone is configured
+# without the tests and benchmarks, whose libraries it may lack; test and
+# bench switch them on.
+DEPS_SET = run
+BUILD_KIND = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DBUILD_TESTING=OFF -DLIMITCALC_BENCH=OFF)
+test bench: DEPS_SET = test
+test bench: BUILD_KIND = -DBUILD_TESTING=ON -DLIMITCALC_BENCH=ON
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS_SET)
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(BUILD_KIND) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -29,19 +39,24 @@ test: build
 bench: build
 	@scripts/run-bench $(BUILD)
 
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# The Debian package as a distribution builds it (hardened, stripped,
+# reproducible), in a build of its own: $(BUILD)/limitcalc_<version>_<arch>.deb
+package:
+	@scripts/install-deps package
+	@packaging/build-deb.sh --source=. --work=$(BUILD)/package --out=$(BUILD) --jobs=$(JOBS)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The core, the terminal tool and the window tests again, built with the
 # address and undefined-behaviour sanitizers; any report fails the run.
-check-sanitize: deps
+check-sanitize:
+	@scripts/install-deps sanitize
 	@scripts/check-sanitize build-sanitize $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS seconds, from the seed corpus.
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
 clean:

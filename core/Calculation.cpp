@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Extended.h"
+#include "ExtendedMath.h"
 #include "Failures.h"
 #include "NumberText.h"
 
@@ -30,10 +31,10 @@ Extended Divide(Extended numerator, Extended denominator) {
     return numerator / denominator;
 }
 
-Extended Log10(Extended value) {
+Extended Log10(Extended value, FunctionPath path) {
     if (value == 0) throw EZeroDivide();
     if (value < 0) throw EInvalidOp();
-    return std::log10(value);
+    return Log10Nearest(value, path);
 }
 
 Extended SquareRoot(Extended value) {
@@ -41,8 +42,8 @@ Extended SquareRoot(Extended value) {
     return std::sqrt(value);
 }
 
-Extended PowerOfTen(Extended exponent) {
-    const Extended value = std::pow(Extended{10}, exponent);
+Extended PowerOfTen(Extended exponent, FunctionPath path) {
+    const Extended value = PowerOfTenNearest(exponent, path);
     if (std::isinf(value)) throw EOverflow();
     return value;
 }
@@ -72,7 +73,7 @@ void RefreshTotalPower(CalcState& state, const FieldTexts& fields, DisplaySink& 
         DisplayUpdate::Caption(Control::Label12, PowerText(state.TotalPower, DecimalSeparator())));
 }
 
-void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink) {
+void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink, FunctionPath path) {
     const char separator = DecimalSeparator();
 
     state.UnitPower = Read(fields.Edit3);
@@ -92,10 +93,10 @@ void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink) {
     // empty text, so both filled leaves the earlier sensitivity.
     if (fields.Edit7.empty()) {
         state.GainDb = Read(fields.Edit6);
-        state.GainAttenuation = Stored(PowerOfTen(-Extended{state.GainDb} / 20));
+        state.GainAttenuation = Stored(PowerOfTen(-Extended{state.GainDb} / 20, path));
         const Extended root = SquareRoot(Extended{state.ResultingImpedance} * state.AmpPower);
         const Extended volts = root * (1.29L * state.GainAttenuation);
-        state.SensitivityDbu = Stored(20 * Log10(volts));
+        state.SensitivityDbu = Stored(20 * Log10(volts, path));
     }
     if (fields.Edit6.empty()) {
         state.SensitivityDbu = Read(fields.Edit7);
@@ -112,7 +113,7 @@ void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink) {
     if (state.LimitPower >= state.AmpPower) {
         state.ThresholdLevel = state.SensitivityDbu;
     } else {
-        state.PowerRatioDb = Stored(10 * Log10(Divide(state.LimitPower, state.AmpPower)));
+        state.PowerRatioDb = Stored(10 * Log10(Divide(state.LimitPower, state.AmpPower), path));
         state.ThresholdLevel = Stored(Extended{state.SensitivityDbu} + state.PowerRatioDb);
     }
     state.ThresholdLevel = Stored(Extended{state.ThresholdLevel} - state.LevelOffset);

@@ -4,6 +4,7 @@
 
 #include "CalcState.h"
 #include "DisplayUpdate.h"
+#include "ExtendedMath.h"
 
 namespace limitcalc {
 
@@ -36,7 +37,9 @@ void RefreshTotalPower(CalcState& state, const FieldTexts& fields, DisplaySink& 
 
 // Design-time texts after ResetProfile and RefreshImpedance -> updates Label12
 // "2400 W", the fresh look, Panel4 "ATTACK = 1ms", Panel5 "RELEASE = 20 ms",
-// Panel3 "THRESHOLD = 4dBu".
-void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink);
+// Panel3 "THRESHOLD = 4dBu". Its logarithms and power of ten are the nearest
+// Extended values to the exact ones on the default path (ExtendedMath.h).
+void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink,
+               FunctionPath path = FunctionPath::Fast);
 
 }  // namespace limitcalc

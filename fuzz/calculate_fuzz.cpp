@@ -1,10 +1,14 @@
 // Fuzzes the whole calculation from arbitrary field texts, as the terminal tool
 // runs it. Properties: Calculate either completes with its three readout
-// captions or fails with one of the four failure kinds, and no operation ever
-// leaves an infinity or a NaN in the state.
+// captions or fails with one of the four failure kinds, no operation ever
+// leaves an infinity or a NaN in the state, and the fast path of the
+// logarithm and power of ten leaves the same state, display updates and
+// failure as the exact path (MPFR alone).
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +24,9 @@ namespace {
 
 struct CountingSink : DisplaySink {
     int readoutCaptions = 0;
+    std::vector<DisplayUpdate> updates;
     void Apply(const DisplayUpdate& u) override {
+        updates.push_back(u);
         if (u.kind == UpdateKind::Caption &&
             (u.control == Control::Panel3 || u.control == Control::Panel4 ||
              u.control == Control::Panel5))
@@ -28,31 +34,47 @@ struct CountingSink : DisplaySink {
     }
 };
 
+// Every number of the state.
+std::array<double, 20> Numbers(const CalcState& s) {
+    return {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
+            s.UnitPower,        s.AmpPower,        s.TotalPower,
+            s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
+            s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
+            s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
+            s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
+            s.LevelOffset,      s.TransducerIndex};
+}
+
 void CheckFinite(const CalcState& s) {
-    const double values[] = {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
-                             s.UnitPower,        s.AmpPower,        s.TotalPower,
-                             s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
-                             s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
-                             s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
-                             s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
-                             s.LevelOffset,      s.TransducerIndex};
-    for (double v : values) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
+    for (double v : Numbers(s)) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
+}
+
+// The same state, every number bit for bit.
+bool SameState(const CalcState& a, const CalcState& b) {
+    const std::array<double, 20> na = Numbers(a);
+    const std::array<double, 20> nb = Numbers(b);
+    return std::memcmp(na.data(), nb.data(), sizeof na) == 0 && a.LevelUnit == b.LevelUnit;
 }
 
 // Runs one operation; a failure must be one of the calculator's four kinds.
+// Gives the failure's message, empty when the operation completed.
 template <typename Op>
-bool Run(Op op) {
+std::string Run(Op op) {
     try {
         op();
-        return true;
-    } catch (const EConvertError&) {
-    } catch (const EZeroDivide&) {
-    } catch (const EInvalidOp&) {
-    } catch (const EOverflow&) {
+        return {};
+    } catch (const EConvertError& e) {
+        return e.what();
+    } catch (const EZeroDivide& e) {
+        return e.what();
+    } catch (const EInvalidOp& e) {
+        return e.what();
+    } catch (const EOverflow& e) {
+        return e.what();
     } catch (...) {
         FUZZ_CHECK(false, "an operation failed with an unexpected kind");
     }
-    return false;
+    return {};
 }
 
 }  // namespace
@@ -100,8 +122,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Run([&] { RefreshTotalPower(state, fields, sink); });
     CheckFinite(state);
     sink.readoutCaptions = 0;
-    const bool completed = Run([&] { Calculate(state, fields, sink); });
+    sink.updates.clear();
+    CalcState exactState = state;
+    CountingSink exactSink;
+    const std::string failure = Run([&] { Calculate(state, fields, sink); });
     CheckFinite(state);
-    if (completed) FUZZ_CHECK(sink.readoutCaptions == 3, "a completed calculation lacks a caption");
+    if (failure.empty()) {
+        FUZZ_CHECK(sink.readoutCaptions == 3, "a completed calculation lacks a caption");
+    }
+
+    const std::string exactFailure =
+        Run([&] { Calculate(exactState, fields, exactSink, FunctionPath::Exact); });
+    FUZZ_CHECK(failure == exactFailure, "the fast and the exact path end differently");
+    FUZZ_CHECK(SameState(state, exactState), "the fast and the exact path store different values");
+    FUZZ_CHECK(sink.updates == exactSink.updates,
+               "the fast and the exact path show different texts");
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -24,6 +23,8 @@
 #include <vector>
 
 #include "AppIcons.h"
+#include "LayoutFont.h"
+#include "PanelAccessible.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
 
@@ -101,22 +102,6 @@ void SetInk(QWidget* widget, const QColor& colour) {
 }
 
 // ---- Fonts -----------------------------------------------------------------
-
-// Where the designed fonts are missing, the metric-compatible Liberation Sans
-// stands in, so the texts keep the widths the layout was made for (fontconfig
-// alone would give "MS Sans Serif" the wider DejaVu Sans).
-// (The installed families are looked up in the plain list: hasFamily() would
-// also resolve fontconfig aliases, which costs milliseconds at start.)
-void InstallFontSubstitutes() {
-    const QStringList installed = QFontDatabase::families();
-    for (const char* family : {"Arial", "MS Sans Serif"}) {
-        const QString name = QString::fromLatin1(family);
-        if (!installed.contains(name, Qt::CaseInsensitive) &&
-            !QFont::substitutes(name).contains(QStringLiteral("Liberation Sans"))) {
-            QFont::insertSubstitution(name, QStringLiteral("Liberation Sans"));
-        }
-    }
-}
 
 // A font by its character (em) height in pixels at 96 dpi.
 QFont DesignFont(const char* family, int pixelSize, bool bold) {
@@ -313,6 +298,88 @@ const PanelRow kPanels[] = {
     {"Panel5", Panel::Bevel::None, Panel::Bevel::None, false, Fill::Look},
 };
 
+// ---- What assistive technology reads ---------------------------------------
+
+// The readouts, each named by its heading, which is also its caption in the
+// stale look.
+struct ReadoutRow {
+    Panel* TpnlVisorPri::*panel;
+    const char* heading;
+};
+
+const ReadoutRow kReadouts[] = {
+    {&W::Panel3, "THRESHOLD"},
+    {&W::Panel4, "ATTACK"},
+    {&W::Panel5, "RELEASE"},
+};
+
+// The accessible name of each field and drop-down box: the captions of the
+// labels beside it in reading order (or a word where the only label is a
+// unit), then the unit label after it in parentheses. Names follow the
+// labels' captions as the core changes them. The label beside the field
+// also becomes its buddy, so the two are related for assistive technology.
+struct AccessibleNameRow {
+    const char* control;
+    const char* buddy;
+    std::vector<const char*> before;  // label names, or a word as it is
+    const char* unit;                 // a label name; "" for none
+};
+
+const AccessibleNameRow kAccessibleNames[] = {
+    {"ComboBox2", "Label20", {"Label20"}, ""},
+    {"Edit1", "Label3", {"Label3"}, ""},
+    {"Edit2", "Label4", {"Label4"}, ""},
+    {"Edit3", "Label2", {"Label2"}, ""},
+    {"ComboBox1", "Label19", {"Label19"}, ""},
+    {"Edit5", "Label16", {"Label10", "Label16"}, ""},
+    {"Edit4", "Label7", {"Label7", "Label18"}, "Label15"},
+    {"Edit7", "Label13", {"Sensibilidade"}, "Label13"},
+    {"Edit6", "Label14", {"Sensibilidade"}, "Label14"},
+};
+
+// A group box's caption as a name: without the underscores and blanks that
+// draw its rule.
+QString GroupName(const QString& caption) {
+    return QString(caption).remove(QLatin1Char('_')).simplified();
+}
+
+QString CaptionOf(const QWidget* widget) {
+    if (auto* label = qobject_cast<const Label*>(widget)) return label->Caption();
+    if (auto* box = qobject_cast<const GroupBox*>(widget)) return GroupName(box->Caption());
+    return {};
+}
+
+// Sets the names again from the current captions; Qt tells assistive
+// technology about each name that changes.
+void RefreshAccessibleNames(TpnlVisorPri& window) {
+    auto captionOf = [&window](const char* part) {
+        const QWidget* label = window.findChild<QWidget*>(QString::fromLatin1(part));
+        return label != nullptr ? CaptionOf(label).trimmed() : QString::fromUtf8(part);
+    };
+    for (const AccessibleNameRow& row : kAccessibleNames) {
+        QStringList words;
+        for (const char* part : row.before) {
+            const QString text = captionOf(part);
+            if (!text.isEmpty()) words << text;
+        }
+        QString name = words.join(QLatin1Char(' '));
+        if (*row.unit != '\0') name += QStringLiteral(" (%1)").arg(captionOf(row.unit));
+        QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(row.control));
+        if (control->accessibleName() != name) control->setAccessibleName(name);
+    }
+    for (GroupBox* box : window.findChildren<GroupBox*>()) {
+        const QString name = GroupName(box->Caption());
+        if (box->accessibleName() != name) box->setAccessibleName(name);
+    }
+}
+
+// A readout's new caption, told to assistive technology as its new value.
+void SetReadoutCaption(Panel* panel, const QString& caption) {
+    if (panel->Caption() == caption) return;
+    panel->SetCaption(caption);
+    NotifyPanelCaptionChanged(panel);
+}
+
 // How long a tooltip stays up once shown.
 constexpr int kToolTipShownMs = 2500;
 
@@ -448,7 +515,8 @@ private:
 
 TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     pnlVisorPri = this;
-    InstallFontSubstitutes();
+    InstallLayoutFont();
+    InstallPanelAccessibility();
     setObjectName(QStringLiteral("pnlVisorPri"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(QIcon(QPixmap::fromImage(WindowIconImage())));
@@ -498,6 +566,7 @@ void TpnlVisorPri::BuildControls() {
         SetStartText(widget, row);
         if (*row.tooltip != '\0') {
             widget->setToolTip(QString::fromUtf8(row.tooltip));
+            widget->setAccessibleDescription(QString::fromUtf8(row.tooltip));
             widget->setToolTipDuration(kToolTipShownMs);
         }
         if (!TakesFocus(widget)) {
@@ -524,6 +593,14 @@ void TpnlVisorPri::BuildControls() {
         }
     }
     MarkResultsStale();
+
+    for (const ReadoutRow& row : kReadouts) {
+        (this->*row.panel)->setAccessibleName(QString::fromLatin1(row.heading));
+    }
+    for (const AccessibleNameRow& row : kAccessibleNames) {
+        qobject_cast<Label*>(byName.at(row.buddy))->setBuddy(byName.at(row.control));
+    }
+    RefreshAccessibleNames(*this);
 
     // The status bar: button text on button face (it takes the desktop's status
     // bar font itself).
@@ -664,10 +741,12 @@ void TpnlVisorPri::Apply(const limitcalc::DisplayUpdate& update) {
         case UpdateKind::Caption:
             if (auto* label = qobject_cast<Label*>(target)) {
                 label->SetCaption(text);
+                RefreshAccessibleNames(*this);
             } else if (auto* box = qobject_cast<GroupBox*>(target)) {
                 box->SetCaption(text);
+                RefreshAccessibleNames(*this);
             } else if (auto* panel = qobject_cast<Panel*>(target)) {
-                panel->SetCaption(text);
+                SetReadoutCaption(panel, text);
             } else {
                 WrongKind("caption", update.control);
             }
@@ -704,9 +783,9 @@ void TpnlVisorPri::MarkResultsStale() {
     for (Panel* panel : readouts) {
         panel->SetColor(kTeal);
     }
-    Panel3->SetCaption(QStringLiteral("THRESHOLD"));
-    Panel4->SetCaption(QStringLiteral("ATTACK"));
-    Panel5->SetCaption(QStringLiteral("RELEASE"));
+    for (const ReadoutRow& row : kReadouts) {
+        SetReadoutCaption(this->*row.panel, QString::fromLatin1(row.heading));
+    }
 }
 
 void TpnlVisorPri::ApplyFreshLook() {

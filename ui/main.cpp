@@ -3,10 +3,12 @@
 // The program takes no arguments of its own (Qt's own, such as -platform,
 // still work).
 #include "Controls.h"
+#include "DisplayCheck.h"
 #include "Startup.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+    if (!limitcalc::ui::DisplayAvailable()) return 1;  // says why, and what to do
     limitcalc::ui::Application app(argc, argv);
     limitcalc::ui::SetUpApplication(app, argv[0]);
     limitcalc::ui::ProgramWindows windows;

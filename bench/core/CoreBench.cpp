@@ -1,5 +1,6 @@
 // Conversions against their standard-library counterparts on the same inputs,
-// and one whole calculation. bench/core/run prints the ratios.
+// and whole calculations against the C library's logarithm. bench/core/run
+// prints the ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -57,21 +58,40 @@ struct NullSink : DisplaySink {
     void Apply(const DisplayUpdate& update) override { benchmark::DoNotOptimize(&update); }
 };
 
-// The design-time calculation on the gain route, the longer of the two.
-void CalculateWhole(benchmark::State& state) {
+// Calculations on the gain route, the longer of the two, with the logarithms
+// and power of ten rounded to the nearest extended value (as the program runs
+// them) and, as the baseline, with the C library's log10l and powl.
+void RunCalculate(benchmark::State& state, const char* count, FunctionPath path) {
     CalcState calc;
     FieldTexts fields;
+    fields.Edit2 = count;
     fields.Edit7 = "";
     fields.Edit6 = "26";
     NullSink sink;
     ResetProfile(calc);
     RefreshImpedance(calc, fields, sink);
     for (auto _ : state) {
-        Calculate(calc, fields, sink);
+        Calculate(calc, fields, sink, path);
         benchmark::DoNotOptimize(calc.ThresholdLevel);
     }
 }
+
+// The design-time texts with a gain of 26 dB: a power of ten and one logarithm.
+void CalculateWhole(benchmark::State& state) { RunCalculate(state, "4", FunctionPath::Fast); }
 BENCHMARK(CalculateWhole);
+void CalculateWholeLibrary(benchmark::State& state) {
+    RunCalculate(state, "4", FunctionPath::Library);
+}
+BENCHMARK(CalculateWholeLibrary);
+
+// One unit: the limit power is below the amplifier's, so the power ratio's
+// logarithm is taken too.
+void CalculateWithRatio(benchmark::State& state) { RunCalculate(state, "1", FunctionPath::Fast); }
+BENCHMARK(CalculateWithRatio);
+void CalculateWithRatioLibrary(benchmark::State& state) {
+    RunCalculate(state, "1", FunctionPath::Library);
+}
+BENCHMARK(CalculateWithRatioLibrary);
 
 }  // namespace
 

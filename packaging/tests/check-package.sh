@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a finished build, unpacks it into a scratch
-# root and checks what a user installing it would get: the package fields,
-# the computed dependencies, the programs running from their installed place,
-# the menu entry, the metadata, the icons at each size, the man page and the
-# bash completion.
+# Builds the Debian package twice from the source folder, as a distribution
+# would (build-deb.sh), checks that both builds are the same bytes and that
+# lintian finds no error or warning in it, then unpacks it into a scratch root
+# and checks what a user installing it would get: the package fields, the
+# computed dependencies and the font, the hardened and stripped programs
+# running from their installed place, the menu entry, the metadata, the icons
+# at each size, the man pages, the copyright file, the changelog, the article
+# and the bash completion.
 #
-#   check-package.sh --build=DIR --cpack=CPACK --scratch=DIR --version=V
+#   check-package.sh --source=DIR --builder=build-deb.sh --scratch=DIR --version=V
 #                    --app-id=ID --window=ON|OFF --icon-sizes=16,32,...
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
 
-build='' cpack='' scratch='' version='' app_id='' window=OFF icon_sizes='' man=0 completion=0
+source='' builder='' scratch='' version='' app_id='' window=OFF icon_sizes='' man=0 completion=0
 for arg in "$@"; do
     case $arg in
-        --build=*) build=${arg#*=} ;;
-        --cpack=*) cpack=${arg#*=} ;;
+        --source=*) source=${arg#*=} ;;
+        --builder=*) builder=${arg#*=} ;;
         --scratch=*) scratch=${arg#*=} ;;
         --version=*) version=${arg#*=} ;;
         --app-id=*) app_id=${arg#*=} ;;
@@ -25,7 +28,7 @@ for arg in "$@"; do
         *) echo "check-package.sh: unknown argument '$arg'" >&2; exit 2 ;;
     esac
 done
-for name in build cpack scratch version app_id; do
+for name in source builder scratch version app_id; do
     if [ -z "${!name}" ]; then
         echo "check-package.sh: --${name//_/-} is required" >&2
         exit 2
@@ -38,23 +41,52 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # Stops at once: nothing further can be checked.
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-# ---- Build the package into the scratch folder, away from the user's own.
+# ---- Build the package twice into the scratch folder, away from the user's
+# own builds; both at once, in folders of different names.
 case $scratch in
-    "" | / | "$build") die "refusing to use '$scratch' as the scratch folder" ;;
+    "" | / | "$source") die "refusing to use '$scratch' as the scratch folder" ;;
 esac
 rm -rf -- "$scratch"
-mkdir -p -- "$scratch/out" || die "cannot create $scratch"
-if ! (cd "$build" && "$cpack" -G DEB -B "$scratch/out" --config "$build/CPackConfig.cmake") \
-    >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log" >&2
-    die "cpack could not build the package"
-fi
+mkdir -p -- "$scratch" || die "cannot create $scratch"
+jobs=$(($(nproc 2>/dev/null || echo 4) / 2))
+[ "$jobs" -ge 1 ] || jobs=1
+"$builder" --source="$source" --work="$scratch/work-a" --out="$scratch/out-a" --jobs="$jobs" \
+    >"$scratch/build-a.log" 2>&1 &
+first=$!
+"$builder" --source="$source" --work="$scratch/second-work" --out="$scratch/out-b" --jobs="$jobs" \
+    >"$scratch/build-b.log" 2>&1
+second=$?
+wait "$first"
+first=$?
+for run in a:$first b:$second; do
+    if [ "${run#*:}" -ne 0 ]; then
+        cat "$scratch/build-${run%%:*}.log" >&2
+        die "build-deb.sh could not build the package (build ${run%%:*})"
+    fi
+done
 
 arch=$(dpkg --print-architecture)
-deb=$scratch/out/limitcalc_${version}_${arch}.deb
-if [ ! -f "$deb" ]; then
-    ls -l "$scratch/out" >&2
-    die "no package named $(basename "$deb")"
+name=limitcalc_${version}_${arch}.deb
+deb=$scratch/out-a/$name
+if [ ! -f "$deb" ] || [ ! -f "$scratch/out-b/$name" ]; then
+    ls -l "$scratch/out-a" "$scratch/out-b" >&2
+    die "no package named $name"
+fi
+
+# ---- Reproducible: the two builds of one commit are the same bytes.
+if ! cmp "$deb" "$scratch/out-b/$name" >/dev/null; then
+    fail "two builds of one commit differ: $scratch/out-a/$name and $scratch/out-b/$name"
+    if command -v diffoscope >/dev/null; then
+        diffoscope "$deb" "$scratch/out-b/$name" >&2
+    else
+        diff <(dpkg-deb --contents "$deb") <(dpkg-deb --contents "$scratch/out-b/$name") >&2
+    fi
+fi
+
+# ---- lintian: no error and no warning (information and pedantic notes may
+# stay). Run as root it says it is not recommended, which is no finding.
+if ! lint=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
+    fail "lintian finds errors or warnings:"$'\n'"$lint"
 fi
 
 # ---- Control fields
@@ -71,17 +103,23 @@ if long=$(awk 'length > 80' <<<"$description") && [ -n "$long" ]; then
 fi
 
 # The dependencies come from the binaries (dpkg-shlibdeps), so the C and C++
-# runtimes are always there, and Qt's libraries with the window.
+# runtimes and the number libraries of the logarithm (MPFR, QD) are always
+# there, and Qt's libraries with the window.
 depends=$(field Depends)
 needs() {
     grep -Eq "(^|, )$1( |,|$)" <<<"$depends" || fail "Depends lacks $1: '$depends'"
 }
 needs libc6
 needs libstdc\\+\\+6
+needs libmpfr6
+needs libqd0v5
 if [ "$window" = 1 ]; then
     needs libqt6widgets6
     needs libqt6gui6
     needs libqt6core6
+    # The window is laid out for the metrics of Liberation Sans (for Arial).
+    grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
+        fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
 fi
 
 # Every file belongs to root and lives under /usr.
@@ -133,8 +171,27 @@ RELEASE = 20 ms'
     elif [ "$out" != "$expected" ]; then
         fail "limitcalc-cli with no options printed:"$'\n'"$out"$'\n'"expected:"$'\n'"$expected"
     fi
-    file -b "$cli" | grep -q ', stripped' || fail "limitcalc-cli is not stripped: $(file -b "$cli")"
 fi
+
+# Hardened and stripped as Debian's own programs: position independent, full
+# RELRO with immediate binding (-z now), the stack protector in, no debugging
+# symbols and no .comment or .note sections.
+for program in $programs; do
+    binary=$root/usr/bin/$program
+    [ -f "$binary" ] || continue
+    kind=$(file -b "$binary")
+    grep -q ', stripped' <<<"$kind" || fail "$program is not stripped: $kind"
+    headers=$(readelf -W --file-header --program-headers --sections --dynamic "$binary" 2>&1)
+    grep -q 'Type: *DYN' <<<"$headers" || fail "$program is not position independent"
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "$program has no RELRO segment"
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$headers" ||
+        fail "$program is not linked with -z now"
+    if sections=$(grep -Eo '\] (\.comment|\.note|\.debug_[a-z]+) ' <<<"$headers") && [ -n "$sections" ]; then
+        fail "$program keeps sections a Debian strip removes: $(tr -d "]" <<<"$sections" | xargs)"
+    fi
+    symbols=$(nm -D "$binary" 2>&1)
+    grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "$program is built without the stack protector"
+done
 
 share=$root/usr/share
 if [ "$window" = 1 ]; then
@@ -169,20 +226,63 @@ if [ "$window" = 1 ] && [ "${#sizes[@]}" -eq 0 ]; then
     fail "the window is installed without its icons"
 fi
 
-if [ "$man" = 1 ]; then
-    page=$share/man/man1/limitcalc-cli.1.gz
+# A man page renders through groff; any warning it prints is a fault.
+check_man_page() {
+    local page=$share/man/man1/$1.1.gz
+    shift
     if [ ! -f "$page" ]; then
         fail "no man page at ${page#"$root"}"
-    else
-        # man renders through groff; any warning it prints is a fault.
-        if ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null); then
-            fail "man could not render the installed page: $warnings"
-        elif [ -n "$warnings" ]; then
-            fail "the installed man page renders with warnings:"$'\n'"$warnings"
-        fi
-        LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q 'limitcalc-cli' ||
-            fail "the installed man page does not mention limitcalc-cli"
+        return
     fi
+    local warnings text
+    if ! warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null); then
+        fail "man could not render ${page#"$root"}: $warnings"
+    elif [ -n "$warnings" ]; then
+        fail "${page#"$root"} renders with warnings:"$'\n'"$warnings"
+    fi
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+    for wanted in "$@"; do
+        grep -qF -- "$wanted" <<<"$text" || fail "${page#"$root"} does not say '$wanted'"
+    done
+}
+if [ "$man" = 1 ]; then
+    check_man_page limitcalc-cli 'limitcalc-cli'
+fi
+if [ "$window" = 1 ]; then
+    check_man_page limitcalc 'limitcalc - ' 'takes no options' 'como-calcular.md' 'limitcalc-cli(1)'
+fi
+
+# ---- The package's documentation folder
+doc=$share/doc/limitcalc
+copyright=$doc/copyright
+if [ ! -f "$copyright" ]; then
+    fail "no copyright file at ${copyright#"$root"}"
+else
+    head -n1 "$copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format: $(head -n1 "$copyright")"
+    grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no 'Files: *' paragraph"
+    # The licence text, unfolded, is the one of LICENSE.
+    licence=$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
+        "$copyright" | sed 's/^ //; s/^\.$//')
+    expected=$(sed -n '/^Permission is hereby granted/,$p' "$source/LICENSE")
+    [ "$licence" = "$expected" ] ||
+        fail "the copyright file's licence text differs from LICENSE:"$'\n'"$(diff <(echo "$expected") <(echo "$licence"))"
+fi
+changelog=$doc/changelog.gz
+if [ ! -f "$changelog" ]; then
+    fail "no changelog at ${changelog#"$root"}"
+else
+    # gzip -n leaves the header's time stamp at zero.
+    [ "$(od -An -tu4 -j4 -N4 "$changelog" | tr -d ' ')" = 0 ] ||
+        fail "${changelog#"$root"} carries a time stamp (not gzip -n)"
+    gzip -dc "$changelog" >"$scratch/changelog"
+    got=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)
+    [ "$got" = "$version" ] || fail "the changelog's latest version is '$got', expected '$version'"
+fi
+if [ "$window" = 1 ]; then
+    cmp -s "$doc/como-calcular.md" "$source/docs/como-calcular.md" ||
+        fail "the article is not installed as ${doc#"$root"}/como-calcular.md"
 fi
 
 if [ "$completion" = 1 ]; then

@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -543,11 +545,27 @@ TEST(CliInfo, UnwritableOutputIsAFailure) {
     }
 }
 
-TEST(CliInfo, LinksNoQt) {
+// The tool loads the C and C++ runtimes and the libraries of the correctly
+// rounded logarithm (MPFR, its GMP, QD), nothing else, and no Qt at all.
+TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
     const Finished run = Spawn("ldd", {LIMITCALC_CLI_PATH});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;  // ldd did list libraries
     EXPECT_EQ(run.out.find("libQt"), std::string::npos) << run.out;
+    const std::set<std::string> allowed = {
+        "linux-vdso.so.1", "libc.so.6",    "libm.so.6",  "libstdc++.so.6",      "libgcc_s.so.1",
+        "libmpfr.so.6",    "libgmp.so.10", "libqd.so.0", "ld-linux-x86-64.so.2"};
+    std::istringstream lines(run.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string path;
+        words >> path;
+        const std::string name = path.substr(path.rfind('/') + 1);
+        // The sanitizer build's own runtimes.
+        if (name.starts_with("libasan.") || name.starts_with("libubsan.")) continue;
+        EXPECT_TRUE(allowed.contains(name)) << "loads " << name << "\n" << run.out;
+    }
 }
 
 // ---- JSON ---------------------------------------------------------------------
@@ -706,6 +724,7 @@ struct JsonCase {
     std::map<std::string, std::string> texts;
     std::map<std::string, double> numbers;  // exact, or to 1e-9 for logarithms
     std::string levelUnit;
+    std::map<std::string, double> exactNumbers = {};  // to the last bit
 };
 void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
 
@@ -726,6 +745,7 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
 
     std::vector<std::string> expectedKeys{"texts", "levelUnit"};
     for (const auto& [key, value] : c.numbers) expectedKeys.push_back(key);
+    for (const auto& [key, value] : c.exactNumbers) expectedKeys.push_back(key);
     EXPECT_EQ(top.size(), expectedKeys.size()) << run.out;
     for (const std::string& key : expectedKeys) ASSERT_TRUE(top.contains(key)) << key;
 
@@ -742,6 +762,9 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
         } else {
             EXPECT_NEAR(actual, number, 1e-9) << key;
         }
+    }
+    for (const auto& [key, number] : c.exactNumbers) {
+        EXPECT_EQ(std::get<double>(top.at(key).value), number) << key;
     }
     EXPECT_EQ(std::get<std::string>(top.at("levelUnit").value), c.levelUnit);
 }
@@ -812,7 +835,51 @@ INSTANTIATE_TEST_SUITE_P(
                   {"thresholdVoltsRms",
                    std::sqrt(0.6) * std::pow(10.0, (4 + 10 * std::log10(1200.0 / 3200)) / 20)},
                   {"speakerVoltsRms", std::sqrt(1200.0 * 8)}},
-                 "dBu"}),
+                 "dBu"},
+        // The power ratio's logarithm is the nearest extended
+        // value (the C library's log10l gives -0.10000000000000142
+        // and the caption "THRESHOLD = - 0.1dBu").
+        JsonCase{"DriverRatioLogarithmNearest",
+                 {"--transducer=driver", "--sensitivity=22.0", "--amp-power=1000.0",
+                  "--unit-power=0.963429690408566", "--count=4"},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 2 ohms"},
+                  {"totalPower", "Potência total dos drivers = 3.85371876163426 W"},
+                  {"threshold", "THRESHOLD = -.1dBu"},
+                  {"attack", "ATTACK = 0.5ms"},
+                  {"release", "RELEASE = 10 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 2},
+                  {"sensitivityDbu", 22},
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, -0.09999999999999787 / 20)},
+                  {"speakerVoltsRms", std::sqrt(6.165950018614822 * 2)},
+                  {"attackMs", 0.5},
+                  {"releaseMs", 10}},
+                 "dBu",
+                 {{"totalPower", 3.853718761634264},
+                  {"limitPower", 6.165950018614822},
+                  {"thresholdLevel", -0.09999999999999787}}},
+        // log10l gives 0.9900000000000015.
+        JsonCase{"CompressionRatioLogarithmNearest",
+                 {"--compression=max", "--sensitivity=2.48", "--amp-power=3200.0",
+                  "--unit-power=567.6622143707112", "--count=1"},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 8 ohms"},
+                  {"totalPower", "Potência total dos falantes = 567.662214370711 W"},
+                  {"threshold", "THRESHOLD = 1dBu"},
+                  {"attack", "ATTACK = 1ms"},
+                  {"release", "RELEASE = 20 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 8},
+                  {"sensitivityDbu", 2.48},
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, 0.9900000000000018 / 20)},
+                  {"speakerVoltsRms", std::sqrt(2270.648857482845 * 8)},
+                  {"attackMs", 1},
+                  {"releaseMs", 20}},
+                 "dBu",
+                 {{"totalPower", 567.6622143707112},
+                  {"limitPower", 2270.648857482845},
+                  {"thresholdLevel", 0.9900000000000018}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A failure with --json still gives stdout one JSON object, beside the message

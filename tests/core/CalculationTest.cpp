@@ -325,6 +325,33 @@ const ResultCase kResultCases[] = {
     {"FractionalCount", [](CalculationTest&, CalcState&, FieldTexts& f) { f.Edit2 = "2.5"; },
      "THRESHOLD = 3.7dBu", "ATTACK = 1ms", "RELEASE = 20 ms",
      [](const CalcState& s) { EXPECT_EQ(s.TotalPower, 1500); }},
+    // The power ratio's logarithm rounded to the nearest Extended value; with
+    // the C library's log10l, PowerRatioDb is one double step lower, the
+    // threshold -0.10000000000000142 and the readout "THRESHOLD = - 0.1dBu".
+    {"DriverRatioLogarithmNearest",
+     [](CalculationTest& t, CalcState&, FieldTexts& f) {
+         t.ChooseDriver();
+         f.Edit7 = "22.0";
+         f.Edit4 = "1000.0";
+         f.Edit3 = "0.963429690408566";
+     },
+     "THRESHOLD = -.1dBu", "ATTACK = 0.5ms", "RELEASE = 10 ms",
+     [](const CalcState& s) {
+         EXPECT_EQ(s.LimitPower, 6.165950018614822);
+         EXPECT_EQ(s.ThresholdLevel, -0.09999999999999787);
+     }},
+    // log10l gives 0.9900000000000015.
+    {"CompressionRatioLogarithmNearest",
+     [](CalculationTest&, CalcState&, FieldTexts& f) {
+         f.RadioButton1Checked = true;
+         f.RadioButton2Checked = false;
+         f.Edit2 = "1";
+         f.Edit7 = "2.48";
+         f.Edit4 = "3200.0";
+         f.Edit3 = "567.6622143707112";
+     },
+     "THRESHOLD = 1dBu", "ATTACK = 1ms", "RELEASE = 20 ms",
+     [](const CalcState& s) { EXPECT_EQ(s.ThresholdLevel, 0.9900000000000018); }},
 };
 
 TEST_P(CalculationResults, Readouts) {

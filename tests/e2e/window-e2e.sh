@@ -4,6 +4,9 @@
 # "CALCULAR" and clicks it, clicks into another field, and checks each outcome
 # on screenshots: the three readouts are teal before, white with black text
 # after the click on CALCULAR, and teal again after the click into the field.
+# Then it runs the table of input paths whose outcome depends on how the X
+# server delivers them (the wheel, typing over a selection, paste, keys in an
+# open drop-down list), each judged on screenshots the same way.
 #
 #   window-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
@@ -14,10 +17,11 @@ source "$(dirname "$0")/../../scripts/private-x.sh"
 require_tools Xvfb xdotool import convert
 open_session
 
+current=""  # the table's row and step being run
 fail() {
-    echo "FAIL: $*"
-    if [[ -f $work/shot.png && -n ${E2E_KEEP_SHOT:-} ]]; then
-        cp "$work/shot.png" "$E2E_KEEP_SHOT" && echo "last screenshot: $E2E_KEEP_SHOT"
+    echo "FAIL: ${current:+$current: }$*"
+    if [[ -n ${E2E_KEEP_SHOT:-} && -n ${DISPLAY:-} ]]; then
+        import -window root "$E2E_KEEP_SHOT" 2>/dev/null && echo "screenshot: $E2E_KEEP_SHOT"
     fi
     echo "--- program output:"
     cat "$work/app.log" 2>/dev/null
@@ -63,11 +67,16 @@ darkest() {
 # down, 145 x 49), near the left and right edges where no caption is drawn, in
 # the middle of the height.
 readout_points=(229,444 370,444 385,444 526,444 540,444 681,444)
+# True when every sample point shows colour $1; sets readout_got to what they show.
 readout_colour() {
-    local point
+    local point x y format="" want=""
     for point in "${readout_points[@]}"; do
-        [[ $(pixel "${point%,*}" "${point#*,}") == "$1" ]] || return 1
+        x=$((cx + ${point%,*})) y=$((cy + ${point#*,}))
+        format+="%[fx:round(255*p{$x,$y}.r)],%[fx:round(255*p{$x,$y}.g)],%[fx:round(255*p{$x,$y}.b)] "
+        want+="$1 "
     done
+    readout_got=$(convert "$work/shot.png" -format "$format" info:)
+    [[ $readout_got == "$want" ]]
 }
 # Waits up to $2 seconds for all readout points to show colour $1.
 wait_readouts() {
@@ -77,13 +86,20 @@ wait_readouts() {
         readout_colour "$colour" && return 0
         sleep 0.25
     done
-    local got="" point
-    for point in "${readout_points[@]}"; do got+=" $(pixel "${point%,*}" "${point#*,}")"; done
-    fail "readouts not $colour:$got"
+    fail "readouts not $colour: $readout_got"
 }
 
+# Moves the pointer to client x y. (xdotool's --sync waits for a movement, so
+# it would wait out its timeout when the pointer is there already.)
+point_at() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $X -eq $((cx + $1)) && $Y -eq $((cy + $2)) ]] && return
+    xdotool mousemove --sync $((cx + $1)) $((cy + $2))
+}
 click_at() {  # client x y
-    xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+    point_at "$1" "$2"
+    xdotool click 1
 }
 
 teal=0,128,128
@@ -145,8 +161,129 @@ click_at 338 121
 wait_readouts "$teal" 10
 echo "stale after a click into a field"
 
+# ---- Input paths that only real input shows ------------------------------------
+# Qt's own handling of X input differs from events sent inside the program: a
+# real wheel first gives a drop-down box the focus, typing a selected text over
+# itself still reports an edit, an open list takes the keyboard. One row per
+# case: its name, then its steps separated by ";". The rows run in this order
+# on the same program, each from the state the rows before left (noted where a
+# row relies on it). Steps:
+#   fresh | stale        click CALCULAR (the focus is then on it) or into Edit2,
+#                        and wait for that look of the readouts
+#   click SPOT           a click;  wheel SPOT up|down: one notch over SPOT
+#   open BOX             a click on the box's button, then wait for its list
+#   tab N | backtab N    N times Tab or Shift+Tab
+#   key KEY...           keys (xdotool key);  type TEXT: typed characters
+#   expect WHAT          judged on the screen: fresh or stale (the readouts'
+#                        look), BOX-open or BOX-closed (its list); a new kind of
+#                        check is one more branch of judge() below
+# Spots are client points: a control's name (its text) or BOX.button. A box's
+# list is the window as wide as the box, at its left edge (left and width in
+# box).
+declare -A spot=(
+    [Edit2]="338 121" [CALCULAR]="114 445"
+    [ComboBox1]="200 223" [ComboBox1.button]="335 223"
+    [ComboBox2]="250 43" [ComboBox2.button]="361 43"
+)
+declare -A box=([ComboBox1]="122 225" [ComboBox2]="193 177")
+cases=(
+    "wheel over boxes without the focus chooses nothing and takes no focus (Down would then choose)|fresh; wheel ComboBox1 down; wheel ComboBox1.button down; wheel ComboBox2 up; wheel ComboBox2.button down; expect fresh; key Down; expect fresh"
+    "wheel over the focused box chooses the next row (ComboBox1 has no row yet)|fresh; click ComboBox1; expect fresh; wheel ComboBox1 down; expect stale"
+    "the same text typed over the selection is no change (Edit7 holds 4)|fresh; backtab 6; type 4; expect fresh"
+    "a different text typed over the selection is a change|fresh; backtab 6; type 5; expect stale"
+    "the same text pasted over itself and the undo of the paste are no change, the undo of the typing is|fresh; backtab 6; key ctrl+c ctrl+v; expect fresh; key ctrl+z; expect fresh; key ctrl+z; expect stale"
+    "type-ahead with the list open (ComboBox2 is not on the driver row)|fresh; open ComboBox2; type D; expect stale; expect ComboBox2-open; key Escape; expect ComboBox2-closed"
+    "type-ahead with the list closed (ComboBox1 is on its first row)|fresh; backtab 1; type B; expect stale; expect ComboBox1-closed"
+    "Tab with the list open closes it and moves on to CALCULAR|stale; open ComboBox1; key Tab; expect ComboBox1-closed; key space; expect fresh"
+    "Shift+Tab with the list open closes it and moves back to Edit5, then Edit6|fresh; open ComboBox1; key shift+Tab; expect ComboBox1-closed; key shift+Tab; type 26; expect stale"
+)
+
+windows() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
+# True when the list of box $1 is shown: a window of the program (it has no
+# title) at the box's left edge and as wide as the box.
+list_shown() {
+    local left width w X Y WIDTH HEIGHT SCREEN WINDOW
+    read -r left width <<<"${box[$1]}"
+    for w in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [[ $X -eq $((cx + left)) && $WIDTH -eq $width ]] && return 0
+    done
+    return 1
+}
+# An outcome that nothing announces is judged once the program has had the time
+# to handle the input and repaint.
+settle() { sleep 0.4; }
+judge() {  # WHAT
+    case $1 in
+        fresh)
+            settle
+            shot
+            readout_colour "$white" || return 1
+            ;;
+        stale) wait_readouts "$teal" 5 ;;
+        *-open | *-closed)
+            local name=${1%-*} want=${1##*-}
+            for _ in $(seq 50); do
+                if list_shown "$name"; then
+                    [[ $want == open ]] && return 0
+                else
+                    [[ $want == closed ]] && return 0
+                fi
+                sleep 0.1
+            done
+            return 1
+            ;;
+        *) fail "unknown check: $1" ;;
+    esac
+}
+step() {  # WORD ARGS...
+    local word=$1
+    shift
+    case $word in
+        fresh)
+            click_at ${spot[CALCULAR]}
+            wait_readouts "$white" 10
+            ;;
+        stale)
+            click_at ${spot[Edit2]}
+            wait_readouts "$teal" 10
+            ;;
+        click) click_at ${spot[$1]} ;;
+        wheel)
+            local button=5
+            [[ $2 == up ]] && button=4
+            point_at ${spot[$1]}
+            xdotool click $button
+            ;;
+        open)
+            click_at ${spot[$1.button]}
+            judge "$1-open" || fail "the list of $1 did not open"
+            ;;
+        tab | backtab)
+            local key=Tab
+            [[ $word == backtab ]] && key=shift+Tab
+            for _ in $(seq "$1"); do xdotool key "$key"; done
+            ;;
+        key) xdotool key "$@" ;;
+        type) xdotool type --delay 40 "$*" ;;
+        expect) judge "$1" || fail "not $1" ;;
+        *) fail "unknown step: $word" ;;
+    esac
+}
+for row in "${cases[@]}"; do
+    name=${row%%|*}
+    IFS=';' read -ra steps <<<"${row#*|}"
+    for s in "${steps[@]}"; do
+        read -ra words <<<"$s"
+        current="$name: ${words[*]}"
+        step "${words[@]}"
+    done
+    echo "ok: $name"
+done
+current=""
+
 # No error box came up and the program is still running.
-count=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l)
+count=$(windows)
 [[ $count -eq 1 ]] || fail "$count windows named limitcalc (an error box?)"
 kill -0 "$app_pid" 2>/dev/null || fail "the program has ended"
 echo "PASS"

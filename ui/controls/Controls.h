@@ -27,6 +27,7 @@
 
 #include "Failures.h"
 
+class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -84,7 +85,10 @@ public:
 //   OnClick: primary button pressed inside and released inside (a double click
 //            gives one, for its first press); never from keyboard or program.
 //   OnChange: after every change to a different text, by the user or by
-//             SetText; nested and synchronous; nothing when the text is the same.
+//             SetText; nested and synchronous; nothing when the text is the same,
+//             also after a user edit that leaves it so (typing "4" over the
+//             selected "4", pasting or dropping the same text over itself, an
+//             undo or redo back to it).
 class EditField : public QLineEdit {
     Q_OBJECT
 public:
@@ -106,6 +110,7 @@ private:
     void TextChanged();
     bool m_pressInside = false;  // a primary press began inside and is held
     unsigned m_pressEpoch = 0;
+    QString m_lastText;  // the text as the last change left it
 };
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive
@@ -118,7 +123,15 @@ private:
 // Type-ahead that completes the same row again (a further letter of it)
 // raises nothing, even where the typed case changes the text. Typing that
 // matches no row, Backspace, Delete, cut and paste select no row and raise
-// only OnChange. Return and leaving the box select nothing and add no row.
+// only OnChange; an edit that leaves the text as it was raises nothing and
+// keeps the row. Return and leaving the box select nothing and add no row.
+// The wheel over a box without the focus chooses nothing and gives it no
+// focus; Tab and a click do (a click highlights the whole text, as Tab does,
+// unless it lands in the text, where it puts the caret). While the list is
+// open the keys act as with it closed (type-ahead and editing the text, the
+// list following the selected row), but for Enter (the highlighted row) and
+// Escape and F4 (close it); Tab and Shift+Tab close it without a choice and
+// move on in the keyboard order.
 //   rows "    ALTO FALANTE", "DRIVER / TWEETER", all highlighted:
 //   'D' -> "DRIVER / TWEETER", row 1, OnClick, OnChange
 //   'A' -> "A", row -1, OnChange
@@ -142,9 +155,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool OpenListKey(QKeyEvent* key);      // false: left to the list
+    void FollowInList();                   // the open list highlights the selected row
     void ChooseRow(int row);               // a row chosen from the list or by arrow key
     bool TypeAhead(const QString& typed);  // false when no row begins with the search
     void StepRow(int delta);               // arrow keys, page keys and the wheel
@@ -153,6 +169,7 @@ private:
     int m_itemIndex = -1;
     int m_silent = 0;               // changes made here raise nothing by themselves
     bool m_choiceExpected = false;  // the list just closed: a row may be chosen now
+    QString m_lastText;             // the text as the last change left it
 };
 
 // A radio button; the radio buttons with the same parent form one group.

@@ -4,6 +4,7 @@
 // one of their own).
 
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -32,6 +33,10 @@ struct Silence {
 
 DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
+    // Tab and a click give the box the focus, the wheel does not: Qt's wheel
+    // focus would hand it the focus just before the wheel event, so that any
+    // wheel over the box would choose a row.
+    setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(8);
@@ -74,7 +79,21 @@ QStringList DropDown::Rows() const {
 }
 
 void DropDown::showPopup() {
+    // Opening the list takes the focus from the text, which loses its
+    // highlight; type-ahead in the open list goes on from the highlight and
+    // the caret the text had.
+    QLineEdit* edit = lineEdit();
+    const int caret = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const int length = static_cast<int>(edit->selectedText().size());
     QComboBox::showPopup();
+    if (start < 0) {
+        edit->setCursorPosition(caret);
+    } else if (caret == start) {
+        edit->setSelection(start + length, -length);
+    } else {
+        edit->setSelection(start, length);
+    }
     // The list opens on our selected row, or on none.
     if (m_itemIndex >= 0) {
         view()->setCurrentIndex(model()->index(m_itemIndex, modelColumn(), rootModelIndex()));
@@ -152,7 +171,12 @@ bool DropDown::TypeAhead(const QString& typed) {
 }
 
 void DropDown::EditedText() {
-    if (m_silent > 0 || m_choiceExpected) return;
+    // QLineEdit reports an edit that leaves the text as it was (the same text
+    // pasted over itself, an undo back to it): that is no change.
+    const QString text = lineEdit()->text();
+    const bool same = text == m_lastText;
+    m_lastText = text;
+    if (same || m_silent > 0 || m_choiceExpected) return;
     // Typing that matched no row, Backspace, Delete, cut, paste, undo: the
     // text is no longer a chosen row.
     m_itemIndex = -1;
@@ -198,7 +222,9 @@ void DropDown::keyPressEvent(QKeyEvent* event) {
 
 void DropDown::wheelEvent(QWheelEvent* event) {
     // The wheel steps through the rows of the focused, closed box, as the
-    // arrow keys do; elsewhere it scrolls what lies below.
+    // arrow keys do; over a box without the focus it chooses nothing and
+    // passes on to what lies below (the box takes no focus from it, see the
+    // focus policy).
     const int delta = event->angleDelta().y();
     if (hasFocus() && !view()->isVisible() && delta != 0) {
         StepRow(delta > 0 ? -1 : 1);
@@ -213,21 +239,71 @@ void DropDown::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
 }
 
-bool DropDown::eventFilter(QObject* watched, QEvent* event) {
-    // Up and Down in the open list choose the row at once, as with the list closed.
-    if (watched == view() && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
-            !(key->modifiers() & Qt::AltModifier) && count() > 0) {
-            const int from =
-                view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
-            const int row =
-                from < 0 ? 0
-                         : std::clamp(from + (key->key() == Qt::Key_Down ? 1 : -1), 0, count() - 1);
-            view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
-            if (row != m_itemIndex) ChooseRow(row);
+void DropDown::focusInEvent(QFocusEvent* event) {
+    QComboBox::focusInEvent(event);
+    // Entered with the mouse, as with Tab, the box highlights its whole text,
+    // so that a click on its button followed by a letter searches the rows
+    // from the start; a click into the text itself then puts the caret where
+    // it was clicked (the press comes after the focus).
+    if (event->reason() == Qt::MouseFocusReason) lineEdit()->selectAll();
+}
+
+void DropDown::FollowInList() {
+    view()->setCurrentIndex(m_itemIndex >= 0
+                                ? model()->index(m_itemIndex, modelColumn(), rootModelIndex())
+                                : QModelIndex());
+}
+
+bool DropDown::OpenListKey(QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    int delta = 0;
+    switch (key->key()) {
+        case Qt::Key_Up:
+            delta = -1;
+            break;
+        case Qt::Key_Down:
+            delta = 1;
+            break;
+        case Qt::Key_PageUp:
+            delta = -std::max(1, maxVisibleItems() - 1);
+            break;
+        case Qt::Key_PageDown:
+            delta = std::max(1, maxVisibleItems() - 1);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
+            return false;  // the list's own: choose the highlighted row, or close
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) return false;
+            // Closed without a choice, as by a click elsewhere; the focus goes
+            // on in the keyboard order as from the closed box.
+            hidePopup();
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
             return true;
-        }
+        default:
+            // Everything else acts on the box's text as with the list closed:
+            // type-ahead, Backspace, Delete, the caret keys, cut and paste.
+            keyPressEvent(key);
+            if (view()->isVisible()) FollowInList();
+            return true;
+    }
+    // Up, Down and the page keys choose at once, from the highlighted row.
+    if ((modifiers & Qt::AltModifier) || count() == 0) return false;
+    const int from = view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
+    const int row = from < 0 ? 0 : std::clamp(from + delta, 0, count() - 1);
+    view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+    if (row != m_itemIndex) ChooseRow(row);
+    return true;
+}
+
+bool DropDown::eventFilter(QObject* watched, QEvent* event) {
+    // Keys in the open list (it has the keyboard while it is open).
+    if (watched == view() && event->type() == QEvent::KeyPress && view()->isVisible() &&
+        OpenListKey(static_cast<QKeyEvent*>(event))) {
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }

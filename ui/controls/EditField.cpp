@@ -1,5 +1,5 @@
 // Edit fields: a click event on press and release inside the field, and a
-// change event on every change to a different text.
+// change event on every change to a different text, however it was made.
 
 #include <QMouseEvent>
 
@@ -21,7 +21,16 @@ void EditField::SetText(const QString& text) {
     detail::CallQt([&] { setText(text); });
 }
 
-void EditField::TextChanged() { detail::RunFromSignal(OnChange); }
+void EditField::TextChanged() {
+    // QLineEdit reports every edit, also one that leaves the text as it was
+    // (a "4" typed over the selected "4", the same text pasted over itself, an
+    // undo back to it, a drop that leaves it so): only a change to a different
+    // text is an event.
+    const QString current = text();
+    if (current == m_lastText) return;
+    m_lastText = current;
+    detail::RunFromSignal(OnChange);
+}
 
 void EditField::mousePressEvent(QMouseEvent* event) {
     // A disabled field still sees presses through filters; Qt's own delivery

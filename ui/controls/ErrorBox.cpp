@@ -159,6 +159,8 @@ void ShowError(const std::exception& failure) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, active);
         // The message can hold a field's text: show it as typed, never as markup.
         box.setTextFormat(Qt::PlainText);
+        // A screen reader announces an alert with its description.
+        box.setAccessibleDescription(text);
         // Closing the box never ends the program, even with no other window shown.
         box.setAttribute(Qt::WA_QuitOnClose, false);
         box.exec();

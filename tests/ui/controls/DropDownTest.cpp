@@ -1,6 +1,7 @@
 // Drop-down boxes: choosing a row (list, arrow keys), type-ahead with the
 // completion highlighted, and the selected row kept by the box itself.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QWheelEvent>
@@ -35,8 +36,14 @@ private slots:
     void tabHighlightsTheWholeTextForTypeAhead();
     void arrowKeysChooseRows();
     void pageKeysAndWheelChooseRows();
+    void wheelOverABoxWithoutTheFocus_data();
+    void wheelOverABoxWithoutTheFocus();
     void clickOnAListRowChoosesIt();
     void arrowKeysInTheOpenListChooseRows();
+    void typeAheadInTheOpenList_data();
+    void typeAheadInTheOpenList();
+    void tabInTheOpenListMovesOn_data();
+    void tabInTheOpenListMovesOn();
     void mereClickOnTheBoxRaisesNothing();
     void otherEditsSelectNoRow();
     void leavingTheBoxSelectsNoRowAndInsertsNothing_data();
@@ -47,6 +54,7 @@ private slots:
 
 private:
     void Type(const QString& keys);
+    void Wheel(QPoint inBox, int delta);
 
     std::unique_ptr<QWidget> m_window;
     DropDown* m_box = nullptr;
@@ -96,6 +104,17 @@ void DropDownTest::Type(const QString& keys) {
                 QTest::keyClicks(m_box, QString(key));
         }
     }
+}
+
+// A wheel notch as the platform delivers it: to the window, at the pointer,
+// marked as coming from the user, so Qt finds the widget below and applies
+// its focus policy (a wheel sent straight to the box skips both).
+void DropDownTest::Wheel(QPoint inBox, int delta) {
+    const QPointF local = m_box->mapTo(m_window.get(), inBox);
+    QWheelEvent event(local, m_window->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(m_window->windowHandle(), &event);
 }
 
 void DropDownTest::startsWithTextAndNoRow() {
@@ -235,28 +254,48 @@ void DropDownTest::arrowKeysChooseRows() {
 void DropDownTest::pageKeysAndWheelChooseRows() {
     m_box->SetRows(kProcessorRows);
     m_box->SetText(QStringLiteral("Quorvent QX 8"));
-    auto wheel = [this](int delta) {
-        const QPointF at(10, 10);
-        QWheelEvent event(at, m_box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(m_box, &event);
-    };
-    // Without the focus the wheel chooses nothing.
-    wheel(-120);
-    QCOMPARE(m_box->ItemIndex(), -1);
     m_box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(m_box, Qt::Key_PageDown);  // from no row: the first
     QTest::keyClick(m_box, Qt::Key_PageDown);
     QCOMPARE(m_box->ItemIndex(), 4);
     QTest::keyClick(m_box, Qt::Key_PageUp);
     QCOMPARE(m_box->ItemIndex(), 0);
-    wheel(-120);
+    // The wheel over the focused box steps as the arrow keys do, over its
+    // text as over its button.
+    Wheel(QPoint(20, 12), -120);
     QCOMPARE(m_box->ItemIndex(), 1);
     QCOMPARE(m_box->Text(), kProcessorRows[1]);
-    wheel(120);
+    Wheel(QPoint(m_box->width() - 8, 12), 120);
     QCOMPARE(m_box->ItemIndex(), 0);
     QCOMPARE(m_log, (QStringList{"click 0", "change 0", "click 4", "change 4", "click 0",
                                  "change 0", "click 1", "change 1", "click 0", "change 0"}));
+}
+
+// Qt would give the box the focus just before the wheel event, so that the
+// box then took it for one over the focused box.
+void DropDownTest::wheelOverABoxWithoutTheFocus_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("over the text") << QPoint(20, 12);
+    QTest::newRow("over the button") << QPoint(217, 12);
+}
+
+void DropDownTest::wheelOverABoxWithoutTheFocus() {
+    QFETCH(QPoint, at);
+    m_other->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(m_box->childAt(at) == m_box->lineEdit(), at.x() < 100);
+    Wheel(at, -120);
+    Wheel(at, 120);
+    QCOMPARE(QApplication::focusWidget(), m_other);
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QCOMPARE(m_box->Text(), kTransducerRows[0]);
+    QVERIFY(m_log.isEmpty());
+    // Tab and a click still give it the focus.
+    QTest::keyClick(m_other, Qt::Key_Tab);
+    QVERIFY(m_box->hasFocus());
+    m_other->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(m_box->lineEdit(), Qt::LeftButton, {}, QPoint(20, 12));
+    QVERIFY(m_box->hasFocus());
+    QVERIFY(m_log.isEmpty());
 }
 
 void DropDownTest::clickOnAListRowChoosesIt() {
@@ -298,6 +337,118 @@ void DropDownTest::mereClickOnTheBoxRaisesNothing() {
     QCOMPARE(m_box->ItemIndex(), -1);
 }
 
+// Keys typed while the list is open act as with it closed. The list is
+// opened either with the mouse on the button of a box without the focus (the
+// whole text is highlighted, as after Tab) or with F4 after Tab.
+void DropDownTest::typeAheadInTheOpenList_data() {
+    QTest::addColumn<bool>("byMouse");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("highlighted");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("D, opened with the mouse")
+        << true << "D"
+        << "DRIVER / TWEETER"
+        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+    QTest::newRow("D, opened with F4")
+        << false << "D"
+        << "DRIVER / TWEETER"
+        << "RIVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+    QTest::newRow("a further letter of the same row raises nothing")
+        << true << "dr"
+        << "drIVER / TWEETER"
+        << "IVER / TWEETER" << 1 << QStringList{"click 1", "change 1"};
+    QTest::newRow("A matches no row") << true << "A"
+                                      << "A"
+                                      << "" << -1 << QStringList{"change -1"};
+    QTest::newRow("Backspace deletes the completion")
+        << false << "D\b"
+        << "D"
+        << "" << -1 << QStringList{"click 1", "change 1", "change -1"};
+    QTest::newRow("Home, then a blank: no row begins with it")
+        << true << "\x01 "
+        << "     ALTO FALANTE"
+        << "" << -1 << QStringList{"change -1"};
+}
+
+void DropDownTest::typeAheadInTheOpenList() {
+    QFETCH(bool, byMouse);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, highlighted);
+    QFETCH(int, row);
+    QFETCH(QStringList, events);
+
+    QAbstractItemView* list = m_box->view();
+    if (byMouse) {
+        m_other->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(m_box->width() - 8, 12));
+    } else {
+        m_other->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(m_other, Qt::Key_Tab);
+        QTest::keyClick(m_box, Qt::Key_F4);
+    }
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(m_box->lineEdit()->selectedText(), kTransducerRows[0]);
+    // While it is open the list has the keyboard.
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('\b')) {
+            QTest::keyClick(list, Qt::Key_Backspace);
+        } else if (key == QChar(0x01)) {
+            QTest::keyClick(list, Qt::Key_Home);
+        } else {
+            QTest::keyClicks(list, QString(key));
+        }
+    }
+    QVERIFY(list->isVisible());
+    QCOMPARE(m_box->Text(), text);
+    QCOMPARE(m_box->lineEdit()->selectedText(), highlighted);
+    QCOMPARE(m_box->ItemIndex(), row);
+    QCOMPARE(m_log, events);
+    // The list follows the selected row.
+    QCOMPARE(list->currentIndex().isValid() ? list->currentIndex().row() : -1, row);
+    // Closing the list chooses nothing further.
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_box->Text(), text);
+    QCOMPARE(m_box->ItemIndex(), row);
+    QCOMPARE(m_log, events);
+}
+
+void DropDownTest::tabInTheOpenListMovesOn_data() {
+    QTest::addColumn<bool>("forward");
+    QTest::newRow("Tab") << true;
+    QTest::newRow("Shift+Tab") << false;
+}
+
+void DropDownTest::tabInTheOpenListMovesOn() {
+    QFETCH(bool, forward);
+    auto* after = new EditField(m_window.get());  // after the box in the keyboard order
+    after->setGeometry(10, 90, 100, 24);
+    after->setText(QStringLiteral("600"));
+    after->show();
+    m_box->setFocus(Qt::MouseFocusReason);
+    m_box->showPopup();
+    QAbstractItemView* list = m_box->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClicks(list, QStringLiteral("D"));
+    if (forward) {
+        QTest::keyClick(list, Qt::Key_Tab);
+    } else {
+        QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    QTRY_VERIFY(!list->isVisible());
+    EditField* target = forward ? after : m_other;
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), target->text());  // entered as by Tab
+    // The type-ahead before stays; closing the list that way chose nothing.
+    QCOMPARE(m_box->Text(), kTransducerRows[1]);
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QCOMPARE(m_log, (QStringList{"click 1", "change 1"}));
+}
+
 void DropDownTest::otherEditsSelectNoRow() {
     m_box->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(m_box, Qt::Key_Down);
@@ -310,6 +461,17 @@ void DropDownTest::otherEditsSelectNoRow() {
     QCOMPARE(m_box->Text(), QStringLiteral("DRIVER / TWEETER"));
     QCOMPARE(m_box->ItemIndex(), -1);
     QCOMPARE(m_log, QStringList{"change -1"});
+    // The same text pasted over itself, and an undo back to it, change
+    // nothing: the row chosen stays.
+    QTest::keyClick(m_box, Qt::Key_Down);
+    QTest::keyClick(m_box, Qt::Key_Down);
+    m_log.clear();
+    m_box->lineEdit()->selectAll();
+    QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->Text(), QStringLiteral("DRIVER / TWEETER"));
+    QCOMPARE(m_box->ItemIndex(), 1);
+    QVERIFY(m_log.isEmpty());
 }
 
 void DropDownTest::leavingTheBoxSelectsNoRowAndInsertsNothing_data() {

@@ -2,6 +2,7 @@
 // click) and the change event (every change to a different text, nested and
 // synchronous when the program sets the text).
 
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private slots:
     void errorBoxDuringAPressCancelsTheClick();
     void userEditsRaiseChange_data();
     void userEditsRaiseChange();
+    void userEditsLeavingTheTextRaiseNothing_data();
+    void userEditsLeavingTheTextRaiseNothing();
     void setTextRaisesChangeOnlyForADifferentText();
     void setTextRunsChangeNestedInsideTheHandler();
     void nestedChangeFailureEndsTheOuterHandler();
@@ -156,6 +159,69 @@ void EditFieldTest::userEditsRaiseChange() {
             QTest::keyClick(m_field, Qt::Key_Backspace);
         } else {
             QTest::keyClicks(m_field, QString(key));
+        }
+    }
+    QCOMPARE(m_log, expected);
+}
+
+// QLineEdit signals these edits although the text ends as it was. Keys:
+// '\x01' Ctrl+A, '\x03' Ctrl+C, '\x16' Ctrl+V, '\x18' Ctrl+X, '\x1a' Ctrl+Z,
+// '\x19' Ctrl+Y; anything else is typed. The field starts with "8", not
+// selected, and the clipboard holds "8".
+void EditFieldTest::userEditsLeavingTheTextRaiseNothing_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("typed over the selected same text") << QStringLiteral(
+                                                              "\x01"
+                                                              "8")
+                                                       << QStringList{};
+    QTest::newRow("then another letter is a change") << QStringLiteral(
+                                                            "\x01"
+                                                            "87")
+                                                     << QStringList{"change:87"};
+    QTest::newRow("pasted over itself") << QStringLiteral("\x01\x16") << QStringList{};
+    QTest::newRow("copied and pasted over itself")
+        << QStringLiteral("\x01\x03\x16\x01\x16") << QStringList{};
+    QTest::newRow("undo and redo of the same text") << QStringLiteral(
+                                                           "\x01"
+                                                           "8\x1a\x19")
+                                                    << QStringList{};
+    QTest::newRow("undo and redo of a change") << QStringLiteral(
+                                                      "\x01"
+                                                      "9\x1a\x19")
+                                               << QStringList{"change:9", "change:8", "change:9"};
+    QTest::newRow("cut, then pasted back")
+        << QStringLiteral("\x01\x18\x16") << QStringList{"change:", "change:8"};
+}
+
+void EditFieldTest::userEditsLeavingTheTextRaiseNothing() {
+    QFETCH(QString, keys);
+    QFETCH(QStringList, expected);
+    QApplication::clipboard()->setText(QStringLiteral("8"));
+    m_field->setFocus(Qt::MouseFocusReason);
+    m_field->end(false);
+    for (const QChar key : keys) {
+        switch (key.unicode()) {
+            case 0x01:
+                QTest::keyClick(m_field, Qt::Key_A, Qt::ControlModifier);
+                break;
+            case 0x03:
+                QTest::keyClick(m_field, Qt::Key_C, Qt::ControlModifier);
+                break;
+            case 0x16:
+                QTest::keyClick(m_field, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case 0x18:
+                QTest::keyClick(m_field, Qt::Key_X, Qt::ControlModifier);
+                break;
+            case 0x1a:
+                QTest::keyClick(m_field, Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case 0x19:
+                QTest::keyClick(m_field, Qt::Key_Y, Qt::ControlModifier);
+                break;
+            default:
+                QTest::keyClicks(m_field, QString(key));
         }
     }
     QCOMPARE(m_log, expected);

@@ -3,10 +3,14 @@
 // order, and what the readouts, captions, labels and the calculator state show
 // afterwards. Error boxes are captured instead of opened.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -57,6 +61,8 @@ private slots:
     void processorRowChoice();
     void typeAhead_data();
     void typeAhead();
+    void inputThatChangesNothing_data();
+    void inputThatChangesNothing();
     void radioButtons_data();
     void radioButtons();
     void errorBoxes_data();
@@ -77,6 +83,7 @@ private:
     void ClickCalcular();
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void Type(const QString& keys);
+    void Wheel(QWidget* over, int delta);
     bool TabInto(QWidget* previous, QWidget* target);
     bool ChooseRowFromList(DropDown* box, int row);
     bool CalculateFresh();
@@ -162,6 +169,17 @@ void TestEvents::Type(const QString& keys) {
         else
             QTest::keyClick(Win(), c.toLatin1());
     }
+}
+
+// A wheel notch over the middle of `over`, delivered as the platform does:
+// to the window and marked as the user's, so that Qt applies the focus
+// policies on its way to the control below the pointer.
+void TestEvents::Wheel(QWidget* over, int delta) {
+    const QPointF at = CentreOf(over);
+    QWheelEvent event(at, W()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(Win(), &event);
 }
 
 // Enters `target` with the Tab key from the control before it in the keyboard
@@ -711,6 +729,49 @@ void TestEvents::typeAhead() {
     QCOMPARE(W()->GroupBox1->Caption(), groupBox1);
     QCOMPARE(W()->State().LevelUnit, levelUnit.toStdString());
     QCOMPARE(W()->State().LevelOffset, levelOffset);
+}
+
+// Input that leaves every text and row as it was raises no event: with fresh
+// readouts and the focus on CALCULAR, the readouts, the profiles and the focus
+// stay as they are.
+void TestEvents::inputThatChangesNothing_data() {
+    QTest::addColumn<QString>("input");
+    QTest::newRow("4 typed over the selected 4 of Edit7") << "retype Edit7";
+    QTest::newRow("Edit7's text pasted over itself") << "paste Edit7";
+    QTest::newRow("the wheel over ComboBox1 without the focus") << "wheel ComboBox1";
+    QTest::newRow("the wheel over ComboBox2 without the focus") << "wheel ComboBox2";
+}
+
+void TestEvents::inputThatChangesNothing() {
+    QFETCH(QString, input);
+    QVERIFY(CalculateFresh());
+    QVERIFY(W()->Button1->hasFocus());
+    const limitcalc::CalcState state = W()->State();
+    QWidget* focused = W()->Button1;
+    if (input == "retype Edit7") {
+        QVERIFY(TabInto(W()->Button3, W()->Edit7));
+        focused = W()->Edit7;
+        Type("4");
+    } else if (input == "paste Edit7") {
+        QVERIFY(TabInto(W()->Button3, W()->Edit7));
+        focused = W()->Edit7;
+        QApplication::clipboard()->setText(W()->Edit7->text());
+        Key(Qt::Key_V, Qt::ControlModifier);
+    } else {
+        DropDown* box = input.endsWith('1') ? W()->ComboBox1 : W()->ComboBox2;
+        Wheel(box, -120);
+        Wheel(box, 120);
+    }
+    QCOMPARE(W()->Edit7->text(), QString("4"));
+    QCOMPARE(W()->ComboBox1->ItemIndex(), -1);
+    QCOMPARE(W()->ComboBox2->ItemIndex(), -1);
+    QCOMPARE(W()->ComboBox1->Text(), QString("Quorvent QX 8"));
+    QCOMPARE(W()->ComboBox2->Text(), QString("    ALTO FALANTE"));
+    QCOMPARE(Look(), QString("fresh"));
+    QCOMPARE(Captions(), kDesignResults);
+    QCOMPARE(W()->State().TransducerIndex, state.TransducerIndex);
+    QCOMPARE(W()->State().LevelUnit, state.LevelUnit);
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 // ---- Radio buttons ------------------------------------------------------------------

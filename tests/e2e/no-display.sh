@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The real program started without a display it can open: it must say what is
+# wrong and what to do, and exit with status 1, instead of Qt's abort with its
+# advice to reinstall. Where another platform is chosen, or a display exists,
+# it starts as usual.
+#   no-display.sh PROGRAM
+set -uo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/runtime"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Runs the program for at most 3 s with DISPLAY as given ("-" for unset) and
+# QT_QPA_PLATFORM as given ("-" for unset), never a Wayland display.
+run() {
+    local display=$1 platform=$2
+    local env_args=(-u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
+        XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8)
+    [ "$display" = - ] || env_args+=(DISPLAY="$display")
+    [ "$platform" = - ] || env_args+=(QT_QPA_PLATFORM="$platform")
+    env "${env_args[@]}" timeout 3 "$program" >"$work/out" 2>"$work/err"
+}
+
+# DISPLAY, QT_QPA_PLATFORM, what is expected, and the reason the message gives.
+cases=(
+    "-|-|refused|DISPLAY is not set"
+    ":99999|-|refused|no X server accepts a connection on DISPLAY=\":99999\""
+    ":99999|xcb|refused|no X server accepts a connection on DISPLAY=\":99999\""
+    "nonsense|-|refused|DISPLAY=\"nonsense\" names no display"
+    "-|offscreen|starts|"
+    ":99999|offscreen|starts|"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r display platform expected reason <<<"$entry"
+    label="DISPLAY=$display QT_QPA_PLATFORM=$platform"
+    run "$display" "$platform"
+    status=$?
+    if [ "$expected" = starts ]; then
+        # Still running when the time is up: it came up.
+        [ "$status" -eq 124 ] ||
+            fail "$label: the program did not start (status $status): $(cat "$work/err")"
+        continue
+    fi
+    [ "$status" -eq 1 ] || fail "$label: status $status, expected 1"
+    err=$(cat "$work/err")
+    wanted="limitcalc: no display could be opened: $reason.
+Run limitcalc from a desktop session, or on a virtual display with:
+    xvfb-run -a limitcalc"
+    [ "$err" = "$wanted" ] || fail "$label: stderr is:"$'\n'"$err"$'\n'"expected:"$'\n'"$wanted"
+    [ ! -s "$work/out" ] || fail "$label: prints on stdout: $(cat "$work/out")"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "without a display the program says what to do and exits with 1 (${#cases[@]} cases)"

@@ -1,0 +1,50 @@
+#include "DisplayCheck.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace limitcalc::ui {
+
+namespace {
+
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string_view(value) : std::string_view();
+}
+
+// Opens and closes one connection to the X server of DISPLAY, as Qt's xcb
+// platform is about to do: "" when the server accepts it, else what failed.
+std::string XServerProblem(std::string_view display) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error == 0) return {};
+    const std::string quoted = "DISPLAY=\"" + std::string(display) + "\"";
+    if (error == XCB_CONN_CLOSED_PARSE_ERR) return quoted + " names no display";
+    return "no X server accepts a connection on " + quoted;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    const std::string_view platform = Environment("QT_QPA_PLATFORM");
+    if (!platform.empty() && platform != "xcb") return true;
+    if (platform.empty() && !Environment("WAYLAND_DISPLAY").empty()) return true;
+
+    const std::string_view display = Environment("DISPLAY");
+    const std::string problem =
+        display.empty() ? std::string("DISPLAY is not set") : XServerProblem(display);
+    if (problem.empty()) return true;
+    std::fprintf(stderr,
+                 "limitcalc: no display could be opened: %s.\n"
+                 "Run limitcalc from a desktop session, or on a virtual display with:\n"
+                 "    xvfb-run -a limitcalc\n",
+                 problem.c_str());
+    return false;
+}
+
+}  // namespace limitcalc::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whether the window has a display to open on, checked before the
+// application object exists: without one Qt's platform plugin aborts the
+// program and advises reinstalling it, which is no help to the user.
+
+namespace limitcalc::ui {
+
+// True when the platform Qt is about to use can open a window: another
+// platform than X11 chosen through QT_QPA_PLATFORM (Qt reports its own
+// problems there), a Wayland session, or an X server that accepts a
+// connection on DISPLAY. Otherwise prints on stderr what is wrong and what to
+// do, and returns false.
+//   DISPLAY unset -> false, "limitcalc: no display could be opened: DISPLAY is not set. ..."
+//   QT_QPA_PLATFORM=offscreen -> true
+bool DisplayAvailable();
+
+}  // namespace limitcalc::ui
