@@ -143,10 +143,25 @@ ClockFormats ClockFormatsFor(const QLocale& locale) {
 
 namespace {
 
-// Text as a literal of Qt's date and time patterns.
+// Text as a literal of Qt's date and time patterns: runs in quotes, each
+// quote character as a doubled quote outside them.
 QString Quoted(const QString& text) {
-    if (text.isEmpty()) return {};
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+    QString result;
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty()) result += u'\'' + run + u'\'';
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c == u'\'') {
+            flush();
+            result += QStringLiteral("''");
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return result;
 }
 
 // A strftime pattern of LC_TIME in Qt's syntax. Flags ('-', '_', '0', '^',

@@ -345,7 +345,8 @@ void RevealTest::outOfTimersEndsChain() {
 void RevealTest::clockTick() {
     m_window->setLocale(QLocale("en_US"));
     const QLocale regional("en_US");
-    const limitcalc::ui::ClockFormats formats = limitcalc::ui::ClockFormatsFor(regional);
+    const limitcalc::ui::ClockFormats formats =
+        limitcalc::ui::ClockFormatsFromCLibrary("en_US.UTF-8");
 
     const QDateTime before = QDateTime::currentDateTime();
     m_window->Timer8->Tick();
@@ -371,10 +372,12 @@ void RevealTest::localeChangeRereadsSettings_data() {
     QTest::addColumn<QString>("datePattern");
 
     // clang-format off
+    // The C library's LC_TIME: de_DE "%d.%m.%Y", en_US "%m/%d/%Y" and "%r"
+    // ("%I:%M:%S %p", a leading zero on the hour).
     QTest::newRow("pt_BR") << "pt_BR" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d/\d\d/\d{4}$)";
-    QTest::newRow("de_DE") << "de_DE" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d\.\d\d\.\d\d$)";
-    QTest::newRow("en_US") << "en_US" << '.' << R"(^(1[0-2]|[1-9]):\d\d:\d\d (AM|PM)$)"
-                           << R"(^\d{1,2}/\d{1,2}/\d\d$)";
+    QTest::newRow("de_DE") << "de_DE" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d\.\d\d\.\d{4}$)";
+    QTest::newRow("en_US") << "en_US" << '.' << R"(^(1[0-2]|0[1-9]):\d\d:\d\d (AM|PM)$)"
+                           << R"(^\d\d/\d\d/\d{4}$)";
     // clang-format on
 }
 
