@@ -4,6 +4,8 @@
 # "CALCULAR" and clicks it, clicks into another field, and checks each outcome
 # on screenshots: the three readouts are teal before, white with black text
 # after the click on CALCULAR, and teal again after the click into the field.
+# Then a table of checks only a real screen shows (the menu's highlight
+# against the captions, Qt's command-line options).
 #
 #   window-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
@@ -144,6 +146,99 @@ echo "fresh after CALCULAR"
 click_at 338 121
 wait_readouts "$teal" 10
 echo "stale after a click into a field"
+
+# ---- Checks that need a real screen --------------------------------------
+
+# "r,g,b" of the pixel at screen coordinates x y of the last screenshot.
+screen_pixel() {
+    convert "$work/shot.png" -format \
+        "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
+}
+# Whether colour "r,g,b" is among the pixels of the client rectangle x y w h.
+region_has_colour() {
+    local hex
+    hex=$(IFS=, read -r r g b <<<"$5" && printf '#%02X%02X%02X' "$r" "$g" "$b")
+    local colours
+    colours=$(convert "$work/shot.png" -crop "$3x$4+$((cx + $1))+$((cy + $2))" +repage -depth 8 \
+        -format %c histogram:info:-)
+    [[ $colours == *" $hex"* ]]
+}
+
+# The File menu opened with the pointer, Exit under the pointer: the colour it
+# highlights Exit with is the colour of the group captions (GroupBox2, 3 and 7
+# in the menu highlight, GroupBox1 and 4 in the highlight: one colour here).
+caption_colour_is_menu_highlight() {
+    # The menu opens below its title, at the window's left; Exit is its first
+    # row. The pointer rests left of the caption "Exit", inside the row (the
+    # pointer itself is not in the screenshot).
+    xdotool mousemove --sync $((cx + 15)) $((Y + 9)) click 1
+    sleep 0.3
+    local hx=$((cx + 12)) hy=$((cy + 11))
+    xdotool mousemove --sync "$hx" "$hy"
+    sleep 0.3
+    shot
+    local menu
+    menu=$(screen_pixel "$hx" "$hy")
+    xdotool key Escape
+    sleep 0.3
+    shot
+    [[ $menu != "$(pixel 700 300)" ]] || fail "the File menu did not open, or Exit is not highlighted"
+    # Caption lines: GroupBox1 at 11,2; GroupBox3 at 10,179; GroupBox2 at 8,248;
+    # GroupBox7 at 4,62 in GroupBox2; GroupBox4 at 374,24 in GroupBox1.
+    local area
+    for area in "GroupBox1 19 2 180 14" "GroupBox3 18 179 260 14" "GroupBox2 16 248 180 14" \
+        "GroupBox7 20 310 600 16" "GroupBox4 393 26 280 16"; do
+        read -r name x y w h <<<"$area"
+        region_has_colour "$x" "$y" "$w" "$h" "$menu" \
+            || fail "the caption of $name is not in the menu's highlight $menu"
+    done
+}
+
+# Qt's own command-line options change nothing: a second instance started
+# with them has the same title, place and size as the first, its menu bar
+# reads from the left, and the style sheet paints nothing red.
+qt_options_ignored() {
+    local before
+    before=$(pixel 715 100)
+    printf '* { background: red; color: red; }\n' >"$work/red.qss"
+    "$app" -qwindowtitle Foo -qwindowgeometry 400x300+10+10 -reverse \
+        -stylesheet "$work/red.qss" >"$work/options.log" 2>&1 &
+    local second=$! other="" _
+    for _ in $(seq 100); do
+        other=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n1)
+        [[ -n $other ]] && break
+        sleep 0.1
+    done
+    [[ -n $other ]] || { kill "$second"; fail "the program with Qt's options showed no window"; }
+    sleep 0.5
+    local name geometry
+    name=$(xdotool getwindowname "$other")
+    geometry=$(xdotool getwindowgeometry --shell "$other" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+    shot
+    local left right colour
+    left=$(darkest 2 $((2 - menu)) 40 15)
+    right=$(darkest 640 $((2 - menu)) 85 15)
+    colour=$(pixel 715 100)
+    kill "$second"
+    wait "$second" 2>/dev/null
+    [[ $name == limitcalc ]] || fail "-qwindowtitle retitled the window: '$name'"
+    [[ $geometry == "X=$X Y=$Y WIDTH=$WIDTH HEIGHT=$HEIGHT " ]] \
+        || fail "-qwindowgeometry moved or resized the window: $geometry"
+    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.4 && r > 0.6) }' \
+        || fail "-reverse mirrored the menu bar (darkest left $left, right $right)"
+    [[ $colour == "$before" && $colour != 255,0,0 ]] \
+        || fail "-stylesheet repainted the window ($colour, was $before)"
+}
+
+# One case a line: what it shows | the function that checks it.
+real_screen_cases=(
+    "group captions in the File menu's real highlight|caption_colour_is_menu_highlight"
+    "Qt's command-line options change nothing|qt_options_ignored"
+)
+for case in "${real_screen_cases[@]}"; do
+    "${case#*|}"
+    echo "${case%%|*}"
+done
 
 # No error box came up and the program is still running.
 count=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l)
