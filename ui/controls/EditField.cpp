@@ -65,6 +65,11 @@ void EditField::mouseReleaseEvent(QMouseEvent* event) {
     if (click) detail::RunFromLoop(OnClick);
 }
 
+namespace {
+// The blank Qt leaves between the contents' edges and the text's line.
+constexpr int kHorizontalMargin = 2;
+}  // namespace
+
 bool EditField::IsLong() const { return text().size() > kLongFieldText; }
 
 bool EditField::eventFilter(QObject* watched, QEvent* event) {
@@ -108,8 +113,17 @@ void EditField::PaintLongText() {
     QTextLine line = layout.createLine();
     layout.endLayout();
     if (!line.isValid()) return;
-    // cursorRect() reaches five pixels left of the caret.
-    const qreal caretX = caret.x() + 5;
+    QStyleOptionFrame contents;
+    initStyleOption(&contents);
+    const QRect clip = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &contents, this)
+                           .marginsRemoved(textMargins());
+    // cursorRect() reaches five pixels left of the caret. Where Qt has not
+    // drawn the field since the caret moved out of sight, the caret goes to
+    // the nearer end of the line, as Qt would scroll it there.
+    const int lineLeft = clip.left() + kHorizontalMargin;
+    const int lineRight = clip.right() - kHorizontalMargin;
+    const qreal caretX = std::clamp(caret.x() + 5, lineLeft, std::max(lineLeft, lineRight));
     const QPointF origin(caretX - line.cursorToX(static_cast<int>(caretPos - from)), caret.y());
 
     QList<QTextLayout::FormatRange> selections;
@@ -125,11 +139,6 @@ void EditField::PaintLongText() {
             selections << range;
         }
     }
-    QStyleOptionFrame contents;
-    initStyleOption(&contents);
-    const QRect clip = style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &contents, this)
-                           .marginsRemoved(textMargins());
     painter.setClipRect(clip);
     painter.setPen(palette().color(QPalette::Text));
     layout.draw(&painter, origin, selections, clip);

@@ -3,6 +3,7 @@
 // updates applied in order with their nested events; the error box; the layout
 // on resizing; the menu; the first placement; and the program's end.
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
@@ -168,6 +169,7 @@ private slots:
     void resizeKeepsLayout();
     void menu();
     void captionsInTheFileMenusHighlight();
+    void dropDownRowsAre16PixelsHigh();
     void sobreShowsAboutModally();
     void exitCloses();
     void centredTopLeft_data();
@@ -846,6 +848,20 @@ void TestMainWindow::captionsInTheFileMenusHighlight() {
                           m_window->GroupBox1, m_window->GroupBox4}) {
         QVERIFY2(CaptionShows(box, menu), qPrintable(box->objectName()));
         QVERIFY2(!CaptionShows(box, link), qPrintable(box->objectName()));
+    }
+}
+
+void TestMainWindow::dropDownRowsAre16PixelsHigh() {
+    // As high as the boxes' 13 px bold font needs, also in the opened list.
+    ShowAll();
+    for (DropDown* box : {m_window->ComboBox1, m_window->ComboBox2}) {
+        box->showPopup();
+        QVERIFY(box->view()->isVisible());
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect place = box->view()->visualRect(box->model()->index(row, 0));
+            QCOMPARE(place.height(), 16);
+        }
+        box->hidePopup();
     }
 }
 
