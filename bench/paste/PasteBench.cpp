@@ -77,14 +77,13 @@ int main(int argc, char** argv) {
     TpnlVisorPri& window = windows.Main();
     // The areas at once, without the timed reveal and its start-up refresh.
     window.Timer1->SetEnabled(false);
-    for (QWidget* area : {static_cast<QWidget*>(window.GroupBox1),
-                          static_cast<QWidget*>(window.GroupBox3),
-                          static_cast<QWidget*>(window.GroupBox2),
-                          static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
+    for (QWidget* area :
+         {static_cast<QWidget*>(window.GroupBox1), static_cast<QWidget*>(window.GroupBox3),
+          static_cast<QWidget*>(window.GroupBox2),
+          static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
         area->show();
     }
     window.ShowCentred();
-
 
     QElapsedTimer clock;
     BoxWatch watch;
@@ -110,8 +109,8 @@ int main(int argc, char** argv) {
         focused.start();
         const double cpuBefore = CpuSeconds();
         QTest::qWait(static_cast<int>(openSeconds * 1000));
-        focusedCpuPercent =
-            100.0 * (CpuSeconds() - cpuBefore) / (static_cast<double>(focused.nsecsElapsed()) / 1e9);
+        focusedCpuPercent = 100.0 * (CpuSeconds() - cpuBefore) /
+                            (static_cast<double>(focused.nsecsElapsed()) / 1e9);
 
         // Once the box is painted: the CPU over OPEN-SECONDS, then OK.
         QTimer poll;
