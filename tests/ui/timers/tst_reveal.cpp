@@ -60,6 +60,7 @@ private slots:
     void localeChangeRereadsSettings_data();
     void localeChangeRereadsSettings();
     void systemNoticeTakesSeparatorFromEnvironment();
+    void systemNoticeTakesClockFromEnvironmentsLcTime();
     void realTimeReveal();
 
 private:
@@ -420,6 +421,31 @@ void RevealTest::systemNoticeTakesSeparatorFromEnvironment() {
         QCOMPARE(limitcalc::DecimalSeparator(), c.separator);
     }
     qputenv("LC_ALL", saved);
+    std::setlocale(LC_ALL, "");
+}
+
+void RevealTest::systemNoticeTakesClockFromEnvironmentsLcTime() {
+    // Following the system, the clock reads LC_TIME anew on the notice; a
+    // LANG that names no locale does not hide a valid LC_TIME.
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG")};
+    const struct {
+        const char* lcTime;
+        const char* date;
+    } cases[] = {{"de_DE.UTF-8", R"(^\d\d\.\d\d\.\d{4}$)"},
+                 {"en_US.UTF-8", R"(^\d\d/\d\d/\d{4}$)"}};
+    for (const auto& c : cases) {
+        qputenv("LC_ALL", "");
+        qputenv("LC_TIME", c.lcTime);
+        qputenv("LANG", "xx_YY.UTF-8");
+        QEvent notice(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(m_window.get(), &notice);
+        m_window->Timer8->Tick();
+        const QString date = m_window->StatusBar1->PanelText(1);
+        QVERIFY2(QRegularExpression(c.date).match(date).hasMatch(), qPrintable(date));
+    }
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_TIME", saved[1]);
+    qputenv("LANG", saved[2]);
     std::setlocale(LC_ALL, "");
 }
 
