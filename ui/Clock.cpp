@@ -283,6 +283,7 @@ QString QtPattern(const QString& format, const QString& ampmFormat, int depth = 
     return result;
 }
 
+// LC_TIME's texts, in the UTF-8 the locales of the program's users have.
 QString LangInfo(nl_item item, locale_t locale) {
     return QString::fromUtf8(nl_langinfo_l(item, locale));
 }

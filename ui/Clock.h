@@ -1,8 +1,9 @@
 #pragma once
 
 // The status bar clock's texts: the time in the user's long time format, the
-// date in the short date format, and the fixed credit text. Pure formatting;
-// the window reads the formats from its locale and calls these once a tick.
+// date in the short date format, and the fixed credit text. The window reads
+// the formats from the C library's LC_TIME (ClockFormatsFromCLibrary) and
+// calls the formatting once a tick.
 
 #include <QByteArray>
 #include <QDate>
