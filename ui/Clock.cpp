@@ -1,5 +1,9 @@
 #include "Clock.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -132,11 +136,214 @@ QString NormalisedLongTimeFormat(const QString& longTimeFormat, const QString& s
 ClockFormats ClockFormatsFor(const QLocale& locale) {
     return {NormalisedLongTimeFormat(locale.timeFormat(QLocale::LongFormat),
                                      locale.timeFormat(QLocale::ShortFormat)),
-            locale.dateFormat(QLocale::ShortFormat)};
+            locale.dateFormat(QLocale::ShortFormat),
+            {},
+            {}};
+}
+
+namespace {
+
+// Text as a literal of Qt's date and time patterns: runs in quotes, each
+// quote character as a doubled quote outside them.
+QString Quoted(const QString& text) {
+    QString result;
+    QString run;
+    auto flush = [&] {
+        if (!run.isEmpty()) result += u'\'' + run + u'\'';
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c == u'\'') {
+            flush();
+            result += QStringLiteral("''");
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return result;
+}
+
+// A strftime pattern of LC_TIME in Qt's syntax. Flags ('-', '_', '0', '^',
+// '#') and widths are read past; '-' and '_' drop a leading zero.
+QString QtPattern(const QString& format, const QString& ampmFormat, int depth = 0) {
+    QString result;
+    QString literal;
+    auto flush = [&] {
+        result += Quoted(literal);
+        literal.clear();
+    };
+    auto field = [&](const QString& qt) {
+        flush();
+        result += qt;
+    };
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (format[i] != u'%' || i + 1 == n) {
+            literal += format[i];
+            continue;
+        }
+        ++i;
+        bool noPad = false;
+        while (i < n && QStringView(u"-_0^#").contains(format[i])) {
+            noPad = noPad || format[i] == u'-' || format[i] == u'_';
+            ++i;
+        }
+        while (i < n && format[i].isDigit()) ++i;
+        while (i < n && (format[i] == u'E' || format[i] == u'O')) ++i;
+        if (i == n) break;
+        auto two = [noPad](char16_t letter) { return QString(noPad ? 1 : 2, QChar(letter)); };
+        switch (format[i].unicode()) {
+            case u'd':
+                field(two(u'd'));
+                break;
+            case u'e':
+                field(QStringLiteral("d"));
+                break;
+            case u'm':
+                field(two(u'M'));
+                break;
+            case u'y':
+                field(QStringLiteral("yy"));
+                break;
+            case u'Y':
+                field(QStringLiteral("yyyy"));
+                break;
+            case u'b':
+            case u'h':
+                field(QStringLiteral("MMM"));
+                break;
+            case u'B':
+                field(QStringLiteral("MMMM"));
+                break;
+            case u'a':
+                field(QStringLiteral("ddd"));
+                break;
+            case u'A':
+                field(QStringLiteral("dddd"));
+                break;
+            case u'D':
+                field(QStringLiteral("MM/dd/yy"));
+                break;
+            case u'F':
+                field(QStringLiteral("yyyy-MM-dd"));
+                break;
+            case u'H':
+                field(two(u'H'));
+                break;
+            case u'k':
+                field(QStringLiteral("H"));
+                break;
+            case u'I':
+                field(two(u'h'));
+                break;
+            case u'l':
+                field(QStringLiteral("h"));
+                break;
+            case u'M':
+                field(two(u'm'));
+                break;
+            case u'S':
+                field(two(u's'));
+                break;
+            case u'p':
+            case u'P':
+                field(QStringLiteral("AP"));
+                break;
+            case u'T':
+                field(QStringLiteral("HH:mm:ss"));
+                break;
+            case u'R':
+                field(QStringLiteral("HH:mm"));
+                break;
+            case u'r':
+                if (depth == 0 && !ampmFormat.isEmpty()) {
+                    flush();
+                    result += QtPattern(ampmFormat, ampmFormat, depth + 1);
+                } else {
+                    field(QStringLiteral("hh:mm:ss AP"));
+                }
+                break;
+            case u'z':
+            case u'Z':
+                field(QStringLiteral("t"));
+                break;
+            case u'n':
+            case u't':
+                literal += u' ';
+                break;
+            case u'%':
+                literal += u'%';
+                break;
+            default:
+                break;  // fields the clock has no use for
+        }
+    }
+    flush();
+    return result;
+}
+
+// LC_TIME's texts, in the UTF-8 the locales of the program's users have.
+QString LangInfo(nl_item item, locale_t locale) {
+    return QString::fromUtf8(nl_langinfo_l(item, locale));
+}
+
+}  // namespace
+
+ClockFormats ClockFormatsFromLangInfo(const QString& dateFormat, const QString& timeFormat,
+                                      const QString& timeFormatAmPm, const QString& am,
+                                      const QString& pm) {
+    const QString time = QtPattern(timeFormat, timeFormatAmPm);
+    ClockFormats formats{
+        NormalisedLongTimeFormat(time, QString()), QtPattern(dateFormat, {}), {}, {}};
+    if (formats.longTime.contains(QLatin1String("Ap"))) {
+        formats.amDesignator = am;
+        formats.pmDesignator = pm;
+    }
+    return formats;
+}
+
+ClockFormats ClockFormatsFromCLibrary(const QByteArray& localeName) {
+    // The name asked for, then the environment as a whole, then its LC_TIME
+    // and LANG by themselves (LC_ALL may name a locale that does not load).
+    std::vector<QByteArray> names;
+    if (!localeName.isEmpty()) names.push_back(localeName);
+    names.push_back(QByteArray(""));
+    for (const char* variable : {"LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') names.push_back(QByteArray(value));
+    }
+    names.push_back(QByteArray("C"));
+    for (const QByteArray& name : names) {
+        const locale_t time =
+            newlocale(LC_TIME_MASK, name.constData(), static_cast<locale_t>(nullptr));
+        if (time == static_cast<locale_t>(nullptr)) continue;
+        const ClockFormats formats = ClockFormatsFromLangInfo(
+            LangInfo(D_FMT, time), LangInfo(T_FMT, time), LangInfo(T_FMT_AMPM, time),
+            LangInfo(AM_STR, time), LangInfo(PM_STR, time));
+        freelocale(time);
+        return formats;
+    }
+    return ClockFormatsFromLangInfo(QStringLiteral("%m/%d/%y"), QStringLiteral("%H:%M:%S"), {}, {},
+                                    {});
 }
 
 QString FormatClockTime(const QTime& time, const ClockFormats& formats, const QLocale& locale) {
-    return locale.toString(time, formats.longTime);
+    QString pattern = formats.longTime;
+    QTime shown = time;
+    if (!formats.amDesignator.isEmpty() || !formats.pmDesignator.isEmpty()) {
+        // Without Qt's designator field Qt would run a 24-hour clock.
+        shown.setHMS(time.hour() % 12 == 0 ? 12 : time.hour() % 12, time.minute(), time.second());
+        // The designator field is at one end, one blank from the time.
+        const QString designator = time.hour() < 12 ? formats.amDesignator : formats.pmDesignator;
+        if (pattern.startsWith(QLatin1String("Ap "))) {
+            pattern = designator.isEmpty() ? pattern.mid(3) : Quoted(designator) + pattern.mid(2);
+        } else if (pattern.endsWith(QLatin1String(" Ap"))) {
+            pattern =
+                designator.isEmpty() ? pattern.chopped(3) : pattern.chopped(2) + Quoted(designator);
+        }
+    }
+    return locale.toString(shown, pattern);
 }
 
 QString FormatClockDate(const QDate& date, const ClockFormats& formats, const QLocale& locale) {

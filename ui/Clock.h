@@ -1,9 +1,11 @@
 #pragma once
 
 // The status bar clock's texts: the time in the user's long time format, the
-// date in the short date format, and the fixed credit text. Pure formatting;
-// the window reads the formats from its locale and calls these once a tick.
+// date in the short date format, and the fixed credit text. The window reads
+// the formats from the C library's LC_TIME (ClockFormatsFromCLibrary) and
+// calls the formatting once a tick.
 
+#include <QByteArray>
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -19,6 +21,10 @@ namespace limitcalc::ui {
 struct ClockFormats {
     QString longTime;   // "h:mm:ss Ap" (en_US), "HH:mm:ss" (pt_BR), "Ap h:mm:ss" (ko_KR)
     QString shortDate;  // "M/d/yy" (en_US), "dd/MM/yyyy" (pt_BR), "dd.MM.yy" (de_DE)
+    // The AM and PM designators of the regional settings; both empty: the
+    // QLocale's own.
+    QString amDesignator;
+    QString pmDesignator;
 
     bool operator==(const ClockFormats&) const = default;
 };
@@ -40,9 +46,31 @@ QString NormalisedLongTimeFormat(const QString& longTimeFormat, const QString& s
 //   QLocale("en_US") -> {"h:mm:ss Ap", "M/d/yy"}
 ClockFormats ClockFormatsFor(const QLocale& locale);
 
+// The clock's formats from the C library's LC_TIME fields, the same place the
+// decimal separator comes from: the date pattern from D_FMT; the time from
+// T_FMT, or from T_FMT_AMPM where T_FMT is "%r", normalised as above (a
+// 12-hour hour field or %p makes a 12-hour clock); AM_STR and PM_STR as the
+// designators. strftime conversions become Qt fields, other text literals.
+//   ("%m/%d/%Y", "%r", "%I:%M:%S %p", "AM", "PM")
+//       -> {"hh:mm:ss Ap", "MM'/'dd'/'yyyy", "AM", "PM"}
+//   ("%d.%m.%Y", "%T", "", "", "")  -> {"HH:mm:ss", "dd'.'MM'.'yyyy", "", ""}
+ClockFormats ClockFormatsFromLangInfo(const QString& dateFormat, const QString& timeFormat,
+                                      const QString& timeFormatAmPm, const QString& am,
+                                      const QString& pm);
+
+// The clock's formats of the C library's LC_TIME, read through a locale
+// object of that category alone (newlocale, nl_langinfo_l), so the process's
+// own locale stays as it is. An empty name takes LC_TIME from the
+// environment (LC_ALL, LC_TIME, LANG; a broken LANG does not matter when
+// LC_TIME is valid); a name that does not load falls back to the
+// environment, a broken LC_ALL to LC_TIME, then LANG, then "C".
+//   "de_DE.UTF-8" -> {"HH:mm:ss", "dd'.'MM'.'yyyy", "", ""}
+ClockFormats ClockFormatsFromCLibrary(const QByteArray& localeName = QByteArray());
+
 // The time of day in the clock's time pattern, with the locale's digits and
-// AM/PM designators.
+// the formats' AM/PM designators (the locale's where the formats have none).
 //   (00:05:09, {"h:mm:ss Ap", ...}, en_US) -> "12:05:09 AM"
+//   (13:05:09, {"hh:mm:ss Ap", "", "vorm.", "nachm."}, de_DE) -> "01:05:09 nachm."
 //   (13:05:09, {"HH:mm:ss", ...}, pt_BR)   -> "13:05:09"
 QString FormatClockTime(const QTime& time, const ClockFormats& formats, const QLocale& locale);
 

@@ -41,7 +41,7 @@ using namespace limitcalc::ui;
 enum class Ink {
     Inherit,        // the parent's (no text of its own)
     Highlight,      // the desktop's colour for selected items
-    MenuHighlight,  // the desktop's accent for text on edit fields and buttons
+    MenuHighlight,  // the desktop's colour for the highlighted item of a menu
     WindowText,     // the desktop's colour for text in windows
     Navy,
     Teal,
@@ -53,12 +53,11 @@ const QColor kMoneyGreen(192, 220, 192);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 
-// Qt has no role for the highlighted item of a flat menu. Link is the
-// palette's accent meant to be read as text on the window colour, which is
-// exactly how this colour is used (text in edit fields, on buttons, captions),
-// and it follows the desktop's theme like the real system colour would.
-QColor MenuHighlightColour(const QPalette& system) {
-    return system.color(QPalette::Active, QPalette::Link);
+// The colour the desktop's menus highlight their current item with: what a
+// QMenu paints its selected item with is the highlight of the menus' palette
+// (which a platform theme may set apart from the other widgets').
+QColor MenuHighlightColour() {
+    return QApplication::palette("QMenu").color(QPalette::Active, QPalette::Highlight);
 }
 
 QColor InkColour(Ink ink, const QPalette& system) {
@@ -66,7 +65,7 @@ QColor InkColour(Ink ink, const QPalette& system) {
         case Ink::Highlight:
             return system.color(QPalette::Active, QPalette::Highlight);
         case Ink::MenuHighlight:
-            return MenuHighlightColour(system);
+            return MenuHighlightColour();
         case Ink::WindowText:
             return system.color(QPalette::Active, QPalette::WindowText);
         case Ink::Navy:

@@ -15,6 +15,7 @@
 
 #include "CalcState.h"
 #include "Calculation.h"
+#include "Clock.h"
 #include "Controls.h"
 #include "DisplayUpdate.h"
 
@@ -157,8 +158,7 @@ private:
     limitcalc::CalcState m_state;
     std::vector<QWidget*> m_keyboardOrder;  // every control that takes the focus, in Tab order
     bool m_shownBefore = false;
-    QString m_longTimeFormat;
-    QString m_shortDateFormat;
+    limitcalc::ui::ClockFormats m_clockFormats;
 };
 
 // The program's one main window.

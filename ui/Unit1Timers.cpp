@@ -109,7 +109,7 @@ void TpnlVisorPri::Timer2Timer() {
 }
 
 void TpnlVisorPri::Timer8Timer() {
-    const limitcalc::ui::ClockFormats formats{m_longTimeFormat, m_shortDateFormat};
+    const limitcalc::ui::ClockFormats& formats = m_clockFormats;
     const QLocale regional = locale();
     StatusBar1->SetPanelText(
         0, limitcalc::ui::FormatClockTime(QTime::currentTime(), formats, regional));
@@ -119,16 +119,19 @@ void TpnlVisorPri::Timer8Timer() {
 }
 
 // The regional settings are the window's locale, which follows the system's
-// unless a locale was set on the window itself. The clock's formats always
-// come from it. The decimal separator comes from the numeric locale that the
-// environment names (read without touching the process's locale, which Qt's
-// threads may be using) while the window follows the system, and from the
-// window's own locale once one was set on it, so that a locale set through
-// QWidget::setLocale changes every number text the same way.
+// unless a locale was set on the window itself. The clock's formats come from
+// the C library's LC_TIME, read without touching the process's locale: of the
+// environment while the window follows the system, of the window's own
+// locale once one was set on it. The decimal separator comes from the numeric
+// locale that the environment names (also read without touching the
+// process's locale, which Qt's threads may be using) while the window follows
+// the system, and from the window's own locale once one was set on it, so
+// that a locale set through QWidget::setLocale changes every number text the
+// same way.
 void TpnlVisorPri::ReadRegionalSettings() {
-    const limitcalc::ui::ClockFormats formats = limitcalc::ui::ClockFormatsFor(locale());
-    m_longTimeFormat = formats.longTime;
-    m_shortDateFormat = formats.shortDate;
+    m_clockFormats = limitcalc::ui::ClockFormatsFromCLibrary(
+        testAttribute(Qt::WA_SetLocale) ? (locale().name() + QStringLiteral(".UTF-8")).toUtf8()
+                                        : QByteArray());
     if (testAttribute(Qt::WA_SetLocale)) {
         limitcalc::SetDecimalSeparator(SeparatorOf(locale()));
     } else {

@@ -1,7 +1,7 @@
 // The program entry: set up the application, build the main window and the
 // hidden About dialog, show the main window centred, run the message loop.
-// The program takes no arguments of its own (Qt's own, such as -platform,
-// still work).
+// The program reads no command line: Qt is given the program's name alone
+// (Application), so none of its own options take effect either.
 #include "Controls.h"
 #include "DisplayCheck.h"
 #include "Startup.h"

@@ -6,7 +6,8 @@
 # after the click on CALCULAR, and teal again after the click into the field.
 # Then it runs the table of input paths whose outcome depends on how the X
 # server delivers them (the wheel, typing over a selection, paste, keys in an
-# open drop-down list), each judged on screenshots the same way.
+# open drop-down list) or that only a real screen shows (the menu's highlight
+# against the captions, Qt's command-line options), each judged on screenshots.
 #
 #   window-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
@@ -176,7 +177,9 @@ echo "stale after a click into a field"
 #   key KEY...           keys (xdotool key);  type TEXT: typed characters
 #   expect WHAT          judged on the screen: fresh or stale (the readouts'
 #                        look), BOX-open or BOX-closed (its list); a new kind of
-#                        check is one more branch of judge() below
+#                        check is one more branch of judge() below; so are the
+#                        real-screen checks captions-in-menu-highlight and
+#                        qt-options-ignored
 # Spots are client points: a control's name (its text) or BOX.button. A box's
 # list is the window as wide as the box, at its left edge (left and width in
 # box).
@@ -196,7 +199,90 @@ cases=(
     "type-ahead with the list closed (ComboBox1 is on its first row)|fresh; backtab 1; type B; expect stale; expect ComboBox1-closed"
     "Tab with the list open closes it and moves on to CALCULAR|stale; open ComboBox1; key Tab; expect ComboBox1-closed; key space; expect fresh"
     "Shift+Tab with the list open closes it and moves back to Edit5, then Edit6|fresh; open ComboBox1; key shift+Tab; expect ComboBox1-closed; key shift+Tab; type 26; expect stale"
+    "group captions in the File menu's real highlight|expect captions-in-menu-highlight"
+    "Qt's command-line options change nothing|expect qt-options-ignored"
 )
+
+# "r,g,b" of the pixel at screen coordinates x y of the last screenshot.
+screen_pixel() {
+    convert "$work/shot.png" -format \
+        "%[fx:round(255*p{$1,$2}.r)],%[fx:round(255*p{$1,$2}.g)],%[fx:round(255*p{$1,$2}.b)]" info:
+}
+# Whether colour "r,g,b" is among the pixels of the client rectangle x y w h.
+region_has_colour() {
+    local hex
+    hex=$(IFS=, read -r r g b <<<"$5" && printf '#%02X%02X%02X' "$r" "$g" "$b")
+    local colours
+    colours=$(convert "$work/shot.png" -crop "$3x$4+$((cx + $1))+$((cy + $2))" +repage -depth 8 \
+        -format %c histogram:info:-)
+    [[ $colours == *" $hex"* ]]
+}
+
+# The File menu opened with the pointer, Exit under the pointer: the colour it
+# highlights Exit with is the colour of the group captions (GroupBox2, 3 and 7
+# in the menu highlight, GroupBox1 and 4 in the highlight: one colour here).
+caption_colour_is_menu_highlight() {
+    # The menu opens below its title, at the window's left; Exit is its first
+    # row. The pointer rests left of the caption "Exit", inside the row (the
+    # pointer itself is not in the screenshot).
+    xdotool mousemove --sync $((cx + 15)) $((Y + 9)) click 1
+    sleep 0.3
+    local hx=$((cx + 12)) hy=$((cy + 11))
+    xdotool mousemove --sync "$hx" "$hy"
+    sleep 0.3
+    shot
+    local menu
+    menu=$(screen_pixel "$hx" "$hy")
+    xdotool key Escape
+    sleep 0.3
+    shot
+    [[ $menu != "$(pixel 700 300)" ]] || fail "the File menu did not open, or Exit is not highlighted"
+    # Caption lines: GroupBox1 at 11,2; GroupBox3 at 10,179; GroupBox2 at 8,248;
+    # GroupBox7 at 4,62 in GroupBox2; GroupBox4 at 374,24 in GroupBox1.
+    local area name x y w h
+    for area in "GroupBox1 19 2 180 14" "GroupBox3 18 179 260 14" "GroupBox2 16 248 180 14" \
+        "GroupBox7 20 310 600 16" "GroupBox4 393 26 280 16"; do
+        read -r name x y w h <<<"$area"
+        region_has_colour "$x" "$y" "$w" "$h" "$menu" \
+            || fail "the caption of $name is not in the menu's highlight $menu"
+    done
+}
+
+# Qt's own command-line options change nothing: a second instance started
+# with them has the same title, place and size as the first, its menu bar
+# reads from the left, and the style sheet paints nothing red.
+qt_options_ignored() {
+    local before
+    before=$(pixel 715 100)
+    printf '* { background: red; color: red; }\n' >"$work/red.qss"
+    "$app" -qwindowtitle Foo -qwindowgeometry 400x300+10+10 -reverse \
+        -stylesheet "$work/red.qss" >"$work/options.log" 2>&1 &
+    local second=$! other="" _
+    for _ in $(seq 100); do
+        other=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n1)
+        [[ -n $other ]] && break
+        sleep 0.1
+    done
+    [[ -n $other ]] || { kill "$second"; fail "the program with Qt's options showed no window"; }
+    sleep 0.5
+    local name geometry
+    name=$(xdotool getwindowname "$other")
+    geometry=$(xdotool getwindowgeometry --shell "$other" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+    shot
+    local left right colour
+    left=$(darkest 2 $((2 - menu)) 40 15)
+    right=$(darkest 640 $((2 - menu)) 85 15)
+    colour=$(pixel 715 100)
+    kill "$second"
+    wait "$second" 2>/dev/null
+    [[ $name == limitcalc ]] || fail "-qwindowtitle retitled the window: '$name'"
+    [[ $geometry == "X=$X Y=$Y WIDTH=$WIDTH HEIGHT=$HEIGHT " ]] \
+        || fail "-qwindowgeometry moved or resized the window: $geometry"
+    awk -v l="$left" -v r="$right" 'BEGIN { exit !(l < 0.4 && r > 0.6) }' \
+        || fail "-reverse mirrored the menu bar (darkest left $left, right $right)"
+    [[ $colour == "$before" && $colour != 255,0,0 ]] \
+        || fail "-stylesheet repainted the window ($colour, was $before)"
+}
 
 windows() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
 # True when the list of box $1 is shown: a window of the program (it has no
@@ -233,6 +319,8 @@ judge() {  # WHAT
             done
             return 1
             ;;
+        captions-in-menu-highlight) caption_colour_is_menu_highlight ;;
+        qt-options-ignored) qt_options_ignored ;;
         *) fail "unknown check: $1" ;;
     esac
 }

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Failures.h"
@@ -31,6 +32,7 @@ class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QTimerEvent;
 class QWheelEvent;
 
@@ -59,6 +61,18 @@ void Dispatch(const Event& handler);
 //   EZeroDivide() -> "Floating point division by zero."
 void ShowError(const std::exception& failure);
 
+// The text the error box shows for a failure's message: ErrorBoxText(), and a
+// text longer than kBoxTextLimit characters shortened in the middle, where a
+// note says how many characters are left out (a field of a million digits
+// would otherwise take the box seconds to lay out, and fill the screen).
+// The start and the end of the message stay as they are. Characters are
+// Unicode code points; a pair of surrogates is never split.
+//   "'" + 10000 digits + "' is not a valid floating point value"
+//   -> "'" + 1499 digits + " [... 7039 characters left out ...] " + 1462
+//      digits + "' is not a valid floating point value."
+constexpr qsizetype kBoxTextLimit = 4000;
+QString BoxText(const std::string& message);
+
 // Replaces the presenter of the error box (tests); an empty function restores
 // the real QMessageBox. The presenter is called instead of opening the box.
 using ErrorPresenter =
@@ -71,9 +85,24 @@ void SetErrorPresenter(ErrorPresenter presenter);
 //   "/usr/bin/limitcalc" -> "limitcalc"    "C:/x/LimitCalc.Setup.exe" -> "Limitcalc"
 QString ApplicationTitleFromPath(const QString& executablePath);
 
+namespace detail {
+// The command line Qt is given: the program's name alone, kept for as long
+// as the application object lives (Qt holds on to argc and argv).
+struct ProgramNameOnly {
+    explicit ProgramNameOnly(const char* programName);
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+};
+}  // namespace detail
+
 // The application object: keeps a last-resort net in notify() for failures
-// that escape a handler outside Dispatch().
-class Application : public QApplication {
+// that escape a handler outside Dispatch(). Qt sees no command line but the
+// program's name: its own options (-qwindowtitle, -qwindowgeometry, -reverse,
+// -stylesheet, -style, -platform...) have no effect; the platform comes from
+// QT_QPA_PLATFORM. argc and argv stay the caller's, untouched.
+//   limitcalc -reverse -qwindowtitle Foo -> arguments() {"limitcalc"}
+class Application : private detail::ProgramNameOnly, public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
@@ -105,13 +134,30 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TextChanged();
+    bool IsLong() const;
+    void PaintLongText();
     bool m_pressInside = false;  // a primary press began inside and is held
     unsigned m_pressEpoch = 0;
-    QString m_lastText;  // the text as the last change left it
+    QString m_lastText;                // the text as the last change left it
+    QObject* m_lineControl = nullptr;  // Qt's text engine of the field (its caret blink)
 };
+
+// Texts longer than this many UTF-16 units are long for an edit field: Qt
+// lays out and draws the whole line at every repaint, which for a pasted
+// million characters takes a fraction of a second. Unfocused, such a field
+// draws only the part around the caret that shows, and its caret does not
+// blink (each blink would redraw the whole line).
+constexpr qsizetype kLongFieldText = 4096;
+
+// The sunken 3-D border of edit fields and drop-down boxes, 2 px wide, drawn
+// as the panels draw theirs (qDrawWinPanel): shadow and dark shadow at the
+// top and left, light and midlight at the bottom and right.
+void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& palette);
 
 // An editable drop-down box with type-ahead (rows searched by case-insensitive
 // prefix in list order, completion highlighted). ItemIndex() is the selected
@@ -157,6 +203,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A sunken 3-D border around the text and the button, as edit fields have.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool OpenListKey(QKeyEvent* key);      // false: left to the list

@@ -3,10 +3,13 @@
 // rules (typing never selects a row there; Return and leaving the box select
 // one of their own).
 
+#include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
@@ -29,6 +32,18 @@ struct Silence {
     int& m_counter;
 };
 
+// List rows as high as the box's font needs: its text height and one pixel
+// (16 px for 13 px Arial bold), whatever the style's item margins would add.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(QFontMetrics(option.font).height() + 1);
+        return size;
+    }
+};
+
 }  // namespace
 
 DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
@@ -41,7 +56,7 @@ DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     setCompleter(nullptr);
     setMaxVisibleItems(8);
     // Plain rows, as high as the font needs (the default menu-like rows are taller).
-    setItemDelegate(new QStyledItemDelegate(this));
+    setItemDelegate(new RowDelegate(this));
     // Qt picks the row matching the text on Return and when the box loses the
     // focus; here only a choice or type-ahead selects a row.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
@@ -306,6 +321,27 @@ bool DropDown::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void DropDown::paintEvent(QPaintEvent*) {
+    // The window colour behind the text, the 3-D border around everything,
+    // and inside it the button, raised, or pressed while the list is open.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().brush(isEnabled() ? QPalette::Base : QPalette::Button));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect inside = rect().adjusted(2, 2, -2, -2);
+    const QRect button =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this) &
+        inside;
+    const bool down = view()->isVisible();
+    const QBrush face = palette().brush(QPalette::Button);
+    qDrawWinButton(&painter, button, palette(), down, &face);
+    QStyleOption arrow;
+    arrow.initFrom(this);
+    arrow.rect = button.adjusted(3, 3, -3, -3).translated(down ? 1 : 0, down ? 1 : 0);
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
+    DrawSunkenBorder(painter, rect(), palette());
 }
 
 }  // namespace limitcalc::ui

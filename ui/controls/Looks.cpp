@@ -84,6 +84,10 @@ void GroupBox::paintEvent(QPaintEvent*) {
 
 // ---- Panel ------------------------------------------------------------------
 
+void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& palette) {
+    qDrawWinPanel(&painter, rect, palette, true);
+}
+
 namespace {
 
 // A 1-px bevel around `rect`, which then shrinks by one pixel on each side.
@@ -152,7 +156,7 @@ void Panel::paintEvent(QPaintEvent*) {
     painter.fillRect(rect, Color());
     if (m_sunkenBorder) {
         // The 3-D border: a 2-px sunken edge around the bevels.
-        qDrawWinPanel(&painter, rect, palette(), true);
+        DrawSunkenBorder(painter, rect, palette());
         rect.adjust(2, 2, -2, -2);
     }
     DrawBevel(painter, rect, m_outer, palette());

@@ -42,6 +42,8 @@ private slots:
     void emptyHandlerDoesNothing();
     void failureThatIsNoStdExceptionStillGetsABox();
     void boxTextAndTitle();
+    void hugeTextShortenedInTheMiddle_data();
+    void hugeTextShortenedInTheMiddle();
     void oneBoxAtATime();
     void captureIsCancelledBeforeTheBox();
     void activeWindowAndFocusComeBack();
@@ -132,6 +134,48 @@ void ErrorBoxTest::boxTextAndTitle() {
     QCOMPARE(boxes.boxes[0].title, QStringLiteral("limitcalc"));
     // On the monitor of the window that was active: it is the box's parent.
     QCOMPARE(boxes.boxes[0].parent, m_window.get());
+}
+
+void ErrorBoxTest::hugeTextShortenedInTheMiddle_data() {
+    QTest::addColumn<QString>("field");      // the field text of a conversion failure
+    QTest::addColumn<qsizetype>("leftOut");  // 0: shown whole
+
+    const qsizetype limit = limitcalc::ui::kBoxTextLimit;
+    const qsizetype fixed = 39;  // the quotes, " is not a valid floating point value" and '.'
+    // clang-format off
+    QTest::newRow("a few digits") << QString("12a") << qsizetype(0);
+    QTest::newRow("at the limit") << QString(limit - fixed, u'7') << qsizetype(0);
+    QTest::newRow("one beyond") << QString(limit - fixed + 1, u'7') << limit + 1 - 3000;
+    QTest::newRow("a million") << QString(1000000, u'1') << 1000000 + fixed - 3000;
+    // A character outside the BMP counts once and is never split.
+    QTest::newRow("surrogate pairs") << QString(QStringLiteral("\U0001D11E")).repeated(5000) << 5000 + fixed - 3000;
+    // clang-format on
+}
+
+void ErrorBoxTest::hugeTextShortenedInTheMiddle() {
+    QFETCH(QString, field);
+    QFETCH(qsizetype, leftOut);
+    testing_controls::BoxRecorder boxes;
+    const std::string text = field.toStdString();
+    Dispatch([&text] { throw limitcalc::EConvertError(text); });
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString shown = boxes.boxes[0].text;
+    const QString whole = "'" + field + "' is not a valid floating point value.";
+    if (leftOut == 0) {
+        QCOMPARE(shown, whole);
+        return;
+    }
+    // The message's start and end as the rule gives them, the note between.
+    const QString note = QStringLiteral(" [... %1 characters left out ...] ").arg(leftOut);
+    const qsizetype at = shown.indexOf(note);
+    QVERIFY2(at > 0, qPrintable(shown.left(80)));
+    QVERIFY(whole.startsWith(shown.left(at)));
+    QVERIFY(whole.endsWith(shown.mid(at + note.size())));
+    QVERIFY(shown.endsWith(QStringLiteral("' is not a valid floating point value.")));
+    QVERIFY(!shown.at(at - 1).isHighSurrogate());
+    QVERIFY(!shown.at(at + note.size()).isLowSurrogate());
+    QCOMPARE(shown.left(at).toUcs4().size(), 1500);
+    QCOMPARE(shown.mid(at + note.size()).toUcs4().size(), 1500);
 }
 
 void ErrorBoxTest::oneBoxAtATime() {

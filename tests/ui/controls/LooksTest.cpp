@@ -1,14 +1,18 @@
 // The controls that only show something: a label sizing itself to its text,
 // group box captions, panels with bevels and a centred, clipped caption, and
-// the status bar's three panels.
+// the status bar's three panels; the sunken border of edit fields and
+// drop-down boxes, and a long field text drawn around its caret.
 
 #include <QImage>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
 
 #include "Controls.h"
 
+using limitcalc::ui::DropDown;
+using limitcalc::ui::EditField;
 using limitcalc::ui::GroupBox;
 using limitcalc::ui::Label;
 using limitcalc::ui::Panel;
@@ -26,6 +30,19 @@ QRect Ink(const QImage& image, const QRect& area) {
         }
     }
     return box;
+}
+
+// The pixels of the 2-px ring along the edges of `image`, row by row.
+QList<QRgb> Ring(const QImage& image) {
+    QList<QRgb> ring;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (x < 2 || y < 2 || x >= image.width() - 2 || y >= image.height() - 2) {
+                ring << image.pixel(x, y);
+            }
+        }
+    }
+    return ring;
 }
 
 bool HasColour(const QImage& image, const QRect& area, const QColor& colour) {
@@ -55,6 +72,10 @@ private slots:
     void panelCaptionCentredAndCut();
     void statusBarPanels();
     void statusBarRightJustifiesWithTrailingBlanks();
+    void fieldsAndBoxesHaveThePanelsSunkenBorder_data();
+    void fieldsAndBoxesHaveThePanelsSunkenBorder();
+    void fieldTextStaysWhereTheStyleFrameHadIt();
+    void longTextWithoutFocusShowsAroundTheCaret();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -253,6 +274,102 @@ void LooksTest::statusBarRightJustifiesWithTrailingBlanks() {
     QVERIFY(flush >= inside.right() - 4);
     QVERIFY2(qAbs((flush - short_) - blanks) <= 1,
              qPrintable(QStringLiteral("%1 %2 %3").arg(flush).arg(short_).arg(blanks)));
+}
+
+void LooksTest::fieldsAndBoxesHaveThePanelsSunkenBorder_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("edit field") << "field" << QSize(65, 24);
+    QTest::newRow("drop-down box") << "box" << QSize(177, 24);
+}
+
+void LooksTest::fieldsAndBoxesHaveThePanelsSunkenBorder() {
+    // The same 3-D border as a panel's, pixel for pixel, in the same palette.
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QWidget* control = nullptr;
+    if (kind == "field") {
+        auto* field = new EditField(m_window.get());
+        field->setText(QStringLiteral("8"));
+        control = field;
+    } else {
+        auto* box = new DropDown(m_window.get());
+        box->SetRows({QStringLiteral("DRIVER / TWEETER")});
+        box->SetText(QStringLiteral("    ALTO FALANTE"));
+        control = box;
+    }
+    control->setGeometry(QRect(QPoint(10, 10), size));
+    auto* panel = new Panel(m_window.get());
+    panel->SetBevels(Panel::Bevel::None, Panel::Bevel::None);
+    panel->SetSunkenBorder(true);
+    panel->setGeometry(QRect(QPoint(10, 60), size));
+    m_window->show();
+    const QList<QRgb> border = Ring(panel->grab().toImage());
+    QCOMPARE(Ring(control->grab().toImage()), border);
+    // A sunken edge: darker at the top-left than at the bottom-right.
+    const QImage image = control->grab().toImage();
+    QVERIFY(qGray(image.pixel(0, 0)) < qGray(image.pixel(size.width() - 1, size.height() - 1)));
+}
+
+void LooksTest::fieldTextStaysWhereTheStyleFrameHadIt() {
+    // Only the border changed: the text sits where it sat in Qt's framed field.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    auto* field = new EditField(m_window.get());
+    auto* framed = new QLineEdit(m_window.get());
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(field), framed}) {
+        edit->setFont(font);
+        edit->setText(QStringLiteral("3200"));
+        edit->resize(61, 24);
+        edit->setCursorPosition(0);
+    }
+    field->move(10, 10);
+    framed->move(10, 60);
+    const QRect inside(3, 3, 55, 18);
+    QCOMPARE(Ink(field->grab().toImage(), inside), Ink(framed->grab().toImage(), inside));
+}
+
+void LooksTest::longTextWithoutFocusShowsAroundTheCaret() {
+    // A field with a long text shows, after losing the focus, the same
+    // characters in the same places as Qt showed them with the focus.
+    auto* field = new EditField(m_window.get());
+    auto* other = new EditField(m_window.get());
+    field->setGeometry(10, 10, 65, 24);
+    other->setGeometry(10, 60, 65, 24);
+    field->show();
+    other->show();
+    QString text;
+    for (int i = 0; i < 20000; ++i) text += QString::number(i % 10);
+    text += QStringLiteral("W7");
+    QVERIFY(text.size() > limitcalc::ui::kLongFieldText);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    field->setText(text);
+    field->setCursorPosition(static_cast<int>(text.size()) - 1);  // between 'W' and '7'
+    const QImage focused = field->grab().toImage();
+    other->setFocus();
+    QVERIFY(field->hasFocus() == false && other->hasFocus());
+    const QImage unfocused = field->grab().toImage();
+    // Left of the caret the same characters show, within a pixel of where
+    // Qt drew them (Qt places them from the line's start, this from the caret).
+    const QRect left(2, 2, 40, 20);
+    const QRect before = Ink(focused, left);
+    const QRect after = Ink(unfocused, left);
+    QVERIFY(before.isValid());
+    QVERIFY2(std::abs(before.left() - after.left()) <= 1 &&
+                 std::abs(before.right() - after.right()) <= 1 && before.top() == after.top() &&
+                 before.bottom() == after.bottom(),
+             qPrintable(QString("ink %1,%2-%3,%4 became %5,%6-%7,%8")
+                            .arg(before.left())
+                            .arg(before.top())
+                            .arg(before.right())
+                            .arg(before.bottom())
+                            .arg(after.left())
+                            .arg(after.top())
+                            .arg(after.right())
+                            .arg(after.bottom())));
 }
 
 QTEST_MAIN(LooksTest)

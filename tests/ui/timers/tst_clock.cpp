@@ -1,9 +1,15 @@
 // The status bar clock's texts: time and date per locale, the credit text.
 #include <QtTest>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
 #include "Clock.h"
 
 using limitcalc::ui::ClockFormatsFor;
+using limitcalc::ui::ClockFormatsFromCLibrary;
+using limitcalc::ui::ClockFormatsFromLangInfo;
 using limitcalc::ui::FormatClockDate;
 using limitcalc::ui::FormatClockTime;
 using limitcalc::ui::kCreditText;
@@ -18,6 +24,11 @@ private slots:
     void normalisedPattern();
     void shortDate_data();
     void shortDate();
+    void fromLangInfo_data();
+    void fromLangInfo();
+    void fromCLibrary_data();
+    void fromCLibrary();
+    void fromEnvironmentByCategory();
     void creditText();
 };
 
@@ -110,6 +121,99 @@ void ClockTest::shortDate() {
     QFETCH(QString, expected);
     const QLocale regional(locale);
     QCOMPARE(FormatClockDate(date, ClockFormatsFor(regional), regional), expected);
+}
+
+void ClockTest::fromLangInfo_data() {
+    QTest::addColumn<QStringList>("langInfo");  // D_FMT, T_FMT, T_FMT_AMPM, AM_STR, PM_STR
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expectedTime");
+    QTest::addColumn<QString>("expectedDate");  // of 2026-01-02
+
+    const QStringList enUS{"%m/%d/%Y", "%r", "%I:%M:%S %p", "AM", "PM"};
+    const QStringList deDE{"%d.%m.%Y", "%T", "", "", ""};
+    // clang-format off
+    QTest::newRow("de_DE") << deDE << QTime(9, 5, 9) << "09:05:09" << "02.01.2026";
+    QTest::newRow("pt_BR") << QStringList{"%d/%m/%Y", "%T", "", "", ""} << QTime(23, 59, 59, 999) << "23:59:59" << "02/01/2026";
+    // %r through T_FMT_AMPM: a leading zero on the hour; 0 is 12 AM, 12 is 12 PM.
+    QTest::newRow("en_US 00:05") << enUS << QTime(0, 5, 9) << "12:05:09 AM" << "01/02/2026";
+    QTest::newRow("en_US 09:05") << enUS << QTime(9, 5, 9) << "09:05:09 AM" << "01/02/2026";
+    QTest::newRow("en_US 12:05") << enUS << QTime(12, 5, 9) << "12:05:09 PM" << "01/02/2026";
+    QTest::newRow("en_US 13:05") << enUS << QTime(13, 5, 9) << "01:05:09 PM" << "01/02/2026";
+    // Designators from AM_STR / PM_STR, also first; letters between the
+    // fields give ':'; a two-digit year stays two digits.
+    QTest::newRow("designator first") << QStringList{"%y/%m/%d", "%p %I시 %M분 %S초", "%p %I:%M:%S", QStringLiteral("오전"), QStringLiteral("오후")}
+                                      << QTime(15, 0, 0) << QStringLiteral("오후 03:00:00") << "26/01/02";
+    // No leading zero where the pattern pads with blanks or not at all.
+    QTest::newRow("unpadded") << QStringList{"%-d.%-m.%Y", "%k.%M.%S", "", "", ""} << QTime(9, 5, 9) << "9.05.09" << "2.1.2026";
+    QTest::newRow("12-hour unpadded") << QStringList{"%e/%m/%y", "%l:%M:%S %P %Z", "", "am", "pm"} << QTime(21, 5, 9) << "9:05:09 pm" << "2/01/26";
+    QTest::newRow("%R and %D") << QStringList{"%D", "%R", "", "", ""} << QTime(9, 5, 9) << "09:05:09" << "01/02/26";
+    QTest::newRow("quote as literal") << QStringList{"%d'%m'%Y", "%H:%M:%S", "", "", ""} << QTime(9, 5, 9) << "09:05:09" << "02'01'2026";
+    QTest::newRow("empty designators") << QStringList{"%F", "%I:%M:%S %p", "", "", ""} << QTime(13, 5, 9) << "01:05:09 PM" << "2026-01-02";
+    // clang-format on
+}
+
+void ClockTest::fromLangInfo() {
+    QFETCH(QStringList, langInfo);
+    QFETCH(QTime, time);
+    QFETCH(QString, expectedTime);
+    QFETCH(QString, expectedDate);
+    const auto formats =
+        ClockFormatsFromLangInfo(langInfo[0], langInfo[1], langInfo[2], langInfo[3], langInfo[4]);
+    const QLocale c = QLocale::c();
+    QCOMPARE(FormatClockTime(time, formats, c), expectedTime);
+    QCOMPARE(FormatClockDate(QDate(2026, 1, 2), formats, c), expectedDate);
+}
+
+void ClockTest::fromCLibrary_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("date");  // of 2026-12-22, as `date +%x` shows it
+    QTest::addColumn<QString>("time");  // of 21:05:09
+
+    // clang-format off
+    QTest::newRow("de_DE") << "de_DE.UTF-8" << "22.12.2026" << "21:05:09";
+    QTest::newRow("en_US") << "en_US.UTF-8" << "12/22/2026" << "09:05:09 PM";
+    QTest::newRow("pt_BR") << "pt_BR.UTF-8" << "22/12/2026" << "21:05:09";
+    QTest::newRow("C") << "C" << "12/22/26" << "21:05:09";
+    // clang-format on
+}
+
+void ClockTest::fromCLibrary() {
+    QFETCH(QString, locale);
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const auto formats = ClockFormatsFromCLibrary(locale.toUtf8());
+    // The process's own locale is left alone.
+    QCOMPARE(std::string(std::setlocale(LC_ALL, nullptr)), before);
+    QCOMPARE(FormatClockDate(QDate(2026, 12, 22), formats, QLocale::c()), date);
+    QCOMPARE(FormatClockTime(QTime(21, 5, 9), formats, QLocale::c()), time);
+}
+
+void ClockTest::fromEnvironmentByCategory() {
+    // A LANG that names no locale does not keep a valid LC_TIME from counting,
+    // nor does a broken LC_ALL; with nothing valid the C locale's formats show.
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG")};
+    const struct {
+        const char* lcAll;
+        const char* lcTime;
+        const char* lang;
+        const char* date;
+    } cases[] = {
+        {"", "de_DE.UTF-8", "xx_YY.UTF-8", "22.12.2026"},
+        {"xx_YY.UTF-8", "en_US.UTF-8", "", "12/22/2026"},
+        {"", "", "pt_BR.UTF-8", "22/12/2026"},
+        {"xx_YY.UTF-8", "", "xx_YY.UTF-8", "12/22/26"},
+    };
+    for (const auto& c : cases) {
+        qputenv("LC_ALL", c.lcAll);
+        qputenv("LC_TIME", c.lcTime);
+        qputenv("LANG", c.lang);
+        const auto formats = ClockFormatsFromCLibrary();
+        QCOMPARE(FormatClockDate(QDate(2026, 12, 22), formats, QLocale::c()), QString(c.date));
+    }
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_TIME", saved[1]);
+    qputenv("LANG", saved[2]);
 }
 
 void ClockTest::creditText() {

@@ -60,6 +60,7 @@ private slots:
     void localeChangeRereadsSettings_data();
     void localeChangeRereadsSettings();
     void systemNoticeTakesSeparatorFromEnvironment();
+    void systemNoticeTakesClockFromEnvironmentsLcTime();
     void realTimeReveal();
 
 private:
@@ -345,7 +346,8 @@ void RevealTest::outOfTimersEndsChain() {
 void RevealTest::clockTick() {
     m_window->setLocale(QLocale("en_US"));
     const QLocale regional("en_US");
-    const limitcalc::ui::ClockFormats formats = limitcalc::ui::ClockFormatsFor(regional);
+    const limitcalc::ui::ClockFormats formats =
+        limitcalc::ui::ClockFormatsFromCLibrary("en_US.UTF-8");
 
     const QDateTime before = QDateTime::currentDateTime();
     m_window->Timer8->Tick();
@@ -371,10 +373,12 @@ void RevealTest::localeChangeRereadsSettings_data() {
     QTest::addColumn<QString>("datePattern");
 
     // clang-format off
+    // The C library's LC_TIME: de_DE "%d.%m.%Y", en_US "%m/%d/%Y" and "%r"
+    // ("%I:%M:%S %p", a leading zero on the hour).
     QTest::newRow("pt_BR") << "pt_BR" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d/\d\d/\d{4}$)";
-    QTest::newRow("de_DE") << "de_DE" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d\.\d\d\.\d\d$)";
-    QTest::newRow("en_US") << "en_US" << '.' << R"(^(1[0-2]|[1-9]):\d\d:\d\d (AM|PM)$)"
-                           << R"(^\d{1,2}/\d{1,2}/\d\d$)";
+    QTest::newRow("de_DE") << "de_DE" << ',' << R"(^\d\d:\d\d:\d\d$)" << R"(^\d\d\.\d\d\.\d{4}$)";
+    QTest::newRow("en_US") << "en_US" << '.' << R"(^(1[0-2]|0[1-9]):\d\d:\d\d (AM|PM)$)"
+                           << R"(^\d\d/\d\d/\d{4}$)";
     // clang-format on
 }
 
@@ -431,6 +435,31 @@ void RevealTest::systemNoticeTakesSeparatorFromEnvironment() {
     qputenv("LANG", savedLang);
     qputenv("LC_NUMERIC", savedNumeric);
     qputenv("LC_ALL", saved);
+    std::setlocale(LC_ALL, "");
+}
+
+void RevealTest::systemNoticeTakesClockFromEnvironmentsLcTime() {
+    // Following the system, the clock reads LC_TIME anew on the notice; a
+    // LANG that names no locale does not hide a valid LC_TIME.
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_TIME"), qgetenv("LANG")};
+    const struct {
+        const char* lcTime;
+        const char* date;
+    } cases[] = {{"de_DE.UTF-8", R"(^\d\d\.\d\d\.\d{4}$)"},
+                 {"en_US.UTF-8", R"(^\d\d/\d\d/\d{4}$)"}};
+    for (const auto& c : cases) {
+        qputenv("LC_ALL", "");
+        qputenv("LC_TIME", c.lcTime);
+        qputenv("LANG", "xx_YY.UTF-8");
+        QEvent notice(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(m_window.get(), &notice);
+        m_window->Timer8->Tick();
+        const QString date = m_window->StatusBar1->PanelText(1);
+        QVERIFY2(QRegularExpression(c.date).match(date).hasMatch(), qPrintable(date));
+    }
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_TIME", saved[1]);
+    qputenv("LANG", saved[2]);
     std::setlocale(LC_ALL, "");
 }
 

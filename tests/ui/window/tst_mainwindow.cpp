@@ -3,12 +3,14 @@
 // updates applied in order with their nested events; the error box; the layout
 // on resizing; the menu; the first placement; and the program's end.
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +102,36 @@ void WhenModalBoxOpens(std::function<void(QWidget*)> action) {
     poll->start(20);
 }
 
+// The colour `menu` paints its item `item` with while it is the active one: a
+// pixel right of the item's caption, read from the painted menu.
+QColor PaintedMenuHighlight(QMenu* menu, QAction* item) {
+    menu->popup(QPoint(0, 0));
+    menu->setActiveAction(item);
+    QApplication::processEvents();
+    const QRect place = menu->actionGeometry(item);
+    const QColor colour = menu->grab().toImage().pixelColor(place.right() - 4, place.center().y());
+    menu->hide();
+    return colour;
+}
+
+QColor PaintedMenuHighlight() {
+    QMenu menu;
+    QAction* item = menu.addAction(QStringLiteral("Exit"));
+    return PaintedMenuHighlight(&menu, item);
+}
+
+// Whether `colour` is among the pixels of the caption line of a group box.
+bool CaptionShows(GroupBox* box, const QColor& colour) {
+    const QImage image = box->grab().toImage();
+    const int lineHeight = QFontMetrics(box->font()).height();
+    for (int y = 0; y < lineHeight; ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 class TestMainWindow : public QObject {
@@ -136,6 +168,8 @@ private slots:
     void resizeKeepsLayout_data();
     void resizeKeepsLayout();
     void menu();
+    void captionsInTheFileMenusHighlight();
+    void dropDownRowsAre16PixelsHigh();
     void sobreShowsAboutModally();
     void exitCloses();
     void centredTopLeft_data();
@@ -259,7 +293,7 @@ void TestMainWindow::controls_data() {
 
     const QPalette system = QApplication::palette();
     const QColor highlight = system.color(QPalette::Active, QPalette::Highlight);
-    const QColor menuHighlight = system.color(QPalette::Active, QPalette::Link);
+    const QColor menuHighlight = PaintedMenuHighlight();
     const QColor windowText = system.color(QPalette::Active, QPalette::WindowText);
     const QColor none;
     const QString c = "";
@@ -813,6 +847,35 @@ void TestMainWindow::resizeKeepsLayout() {
     QCOMPARE(m_window->centralWidget()->pos(), QPoint(0, m_window->menuBar()->height()));
     for (const QScrollBar* scrollBar : m_window->findChildren<QScrollBar*>()) {
         QVERIFY2(!scrollBar->isVisible(), qPrintable(scrollBar->parentWidget()->objectName()));
+    }
+}
+
+void TestMainWindow::captionsInTheFileMenusHighlight() {
+    // The captions in the menu-highlight colour are painted in exactly the
+    // colour the window's own File menu highlights Exit with, and so are
+    // those in the highlight colour here; nothing shows the palette's link blue.
+    ShowAll();
+    const QColor menu = PaintedMenuHighlight(m_window->File1, m_window->Exit1);
+    QVERIFY(menu.isValid());
+    const QColor link = QApplication::palette().color(QPalette::Active, QPalette::Link);
+    for (GroupBox* box : {m_window->GroupBox2, m_window->GroupBox3, m_window->GroupBox7,
+                          m_window->GroupBox1, m_window->GroupBox4}) {
+        QVERIFY2(CaptionShows(box, menu), qPrintable(box->objectName()));
+        QVERIFY2(!CaptionShows(box, link), qPrintable(box->objectName()));
+    }
+}
+
+void TestMainWindow::dropDownRowsAre16PixelsHigh() {
+    // As high as the boxes' 13 px bold font needs, also in the opened list.
+    ShowAll();
+    for (DropDown* box : {m_window->ComboBox1, m_window->ComboBox2}) {
+        box->showPopup();
+        QVERIFY(box->view()->isVisible());
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect place = box->view()->visualRect(box->model()->index(row, 0));
+            QCOMPARE(place.height(), 16);
+        }
+        box->hidePopup();
     }
 }
 
