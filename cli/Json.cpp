@@ -3,53 +3,162 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
+
+#include "Failures.h"
+#include "MeterReadings.h"
+#include "VisibleText.h"
 
 namespace limitcalc::cli {
 namespace {
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when the bytes
-// there are not one (overlong forms, surrogates and values above U+10FFFF
-// included).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // allowed range of the second byte
-    unsigned char high = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendUnicodeEscape(std::string& out, unsigned code) {
+    out += "\\u00";
+    out += kHex[(code >> 4) & 0xF];
+    out += kHex[code & 0xF];
+}
+
+// The pieces of the object, in pretty (indented, one member a line) or compact
+// (one line) layout.
+class ObjectWriter {
+public:
+    ObjectWriter(std::string& out, bool compact, int depth = 0)
+        : m_out(out), m_compact(compact), m_depth(depth) {
+        m_out += '{';
+    }
+    void Key(std::string_view key) {
+        if (!m_first) m_out += ',';
+        m_first = false;
+        if (!m_compact) {
+            m_out += '\n';
+            m_out.append(static_cast<std::size_t>(2 * (m_depth + 1)), ' ');
+        }
+        // Keys are the program's own names (and the batch's column names,
+        // all checked), so none needs escaping.
+        m_out += '"';
+        m_out.append(key);
+        m_out.append(m_compact ? "\":" : "\": ");
+    }
+    void String(std::string_view key, std::string_view value) {
+        Key(key);
+        AppendJsonString(m_out, value);
+    }
+    void Number(std::string_view key, double value) {
+        Key(key);
+        AppendJsonNumber(m_out, value);
+    }
+    void Number(std::string_view key, std::optional<double> value) {
+        Key(key);
+        if (value) {
+            AppendJsonNumber(m_out, *value);
+        } else {
+            m_out += "null";
+        }
+    }
+    void Raw(std::string_view key, std::string_view json) {
+        Key(key);
+        m_out.append(json);
+    }
+    ObjectWriter Object(std::string_view key) {
+        Key(key);
+        return ObjectWriter(m_out, m_compact, m_depth + 1);
+    }
+    void End() {
+        if (!m_compact && !m_first) {
+            m_out += '\n';
+            m_out.append(static_cast<std::size_t>(2 * m_depth), ' ');
+        }
+        m_out += '}';
+    }
+
+private:
+    std::string& m_out;
+    bool m_compact;
+    int m_depth;
+    bool m_first = true;
+};
+
+// The error member's object, always on one line.
+void AppendFailure(std::string& out, const Failure& failure) {
+    ObjectWriter error(out, true);
+    error.String("kind", failure.kind);
+    error.String("message", failure.message);
+    error.Key("options");
+    out += '[';
+    for (std::size_t i = 0; i < failure.inputs.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendJsonString(out, std::string("--").append(InputName(failure.inputs[i])));
+    }
+    out += ']';
+    error.End();
+}
+
+// The members that a successful calculation fills; with no outcome, the same
+// members empty or null.
+void AppendOutcomeMembers(ObjectWriter& object, const Outcome* outcome) {
+    static const std::string kEmpty;
+    ObjectWriter texts = object.Object("texts");
+    texts.String("impedance", outcome ? outcome->impedanceLine : kEmpty);
+    texts.String("totalPower", outcome ? outcome->totalPowerLine : kEmpty);
+    texts.String("threshold", outcome ? outcome->thresholdLine : kEmpty);
+    texts.String("attack", outcome ? outcome->attackLine : kEmpty);
+    texts.String("release", outcome ? outcome->releaseLine : kEmpty);
+    texts.End();
+    const auto number = [&](std::string_view key, double CalcState::*field) {
+        object.Number(key, outcome ? std::optional<double>(outcome->state.*field) : std::nullopt);
+    };
+    number("resultingImpedance", &CalcState::ResultingImpedance);
+    number("totalPower", &CalcState::TotalPower);
+    number("sensitivityDbu", &CalcState::SensitivityDbu);
+    number("attackMs", &CalcState::AttackMs);
+    number("releaseMs", &CalcState::ReleaseMs);
+    number("limitPower", &CalcState::LimitPower);
+    number("thresholdLevel", &CalcState::ThresholdLevel);
+    if (outcome) {
+        object.String("levelUnit", outcome->state.LevelUnit);
+        object.Number("thresholdVoltsRms", ThresholdVoltsRms(outcome->state));
+        object.Number("speakerVoltsRms", SpeakerVoltsRms(outcome->state));
     } else {
-        return 0;
+        object.Raw("levelUnit", "null");
+        object.Raw("thresholdVoltsRms", "null");
+        object.Raw("speakerVoltsRms", "null");
     }
-    if (i + length > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return length;
 }
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // The longest run of printable ASCII that needs no escape, at once.
+        const std::size_t run = i;
+        while (i < text.size()) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b >= 0x80) {
+                // Valid UTF-8 outside the C1 range is kept as it is.
+                const std::size_t length = Utf8SequenceLength(text, i);
+                if (length == 0 || (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                    break;
+                }
+                i += length;
+                continue;
+            }
+            if (b < 0x20 || b == 0x7F || b == '"' || b == '\\') break;
+            ++i;
+        }
+        out.append(text.substr(run, i - run));
+        if (i == text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = Utf8SequenceLength(text, i);
             if (length == 0) {
                 out += "\xEF\xBF\xBD";  // U+FFFD in place of the stray byte
                 ++i;
+            } else if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+                AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 1]));  // C1
+                i += 2;
             } else {
                 out.append(text.substr(i, length));
                 i += length;
@@ -80,9 +189,7 @@ std::string JsonString(std::string_view text) {
                 break;
             default:
                 if (c < 0x20 || c == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
+                    AppendUnicodeEscape(out, c);
                 } else {
                     out += static_cast<char>(c);
                 }
@@ -90,35 +197,78 @@ std::string JsonString(std::string_view text) {
         ++i;
     }
     out += '"';
+}
+
+std::string JsonString(std::string_view text) {
+    std::string out;
+    AppendJsonString(out, text);
     return out;
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
 }
 
 std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    std::string out;
+    AppendJsonNumber(out, value);
+    return out;
+}
+
+std::string_view FailureKind(const std::exception& failure) {
+    if (dynamic_cast<const EConvertError*>(&failure)) return "EConvertError";
+    if (dynamic_cast<const EZeroDivide*>(&failure)) return "EZeroDivide";
+    if (dynamic_cast<const EInvalidOp*>(&failure)) return "EInvalidOp";
+    if (dynamic_cast<const EOverflow*>(&failure)) return "EOverflow";
+    if (dynamic_cast<const EMathError*>(&failure)) return "EMathError";
+    return "Exception";
 }
 
 std::string OutcomeJson(const Outcome& outcome) {
-    const CalcState& s = outcome.state;
-    std::string out = "{\n  \"texts\": {\n";
-    out += "    \"impedance\": " + JsonString(outcome.impedanceLine) + ",\n";
-    out += "    \"totalPower\": " + JsonString(outcome.totalPowerLine) + ",\n";
-    out += "    \"threshold\": " + JsonString(outcome.thresholdLine) + ",\n";
-    out += "    \"attack\": " + JsonString(outcome.attackLine) + ",\n";
-    out += "    \"release\": " + JsonString(outcome.releaseLine) + "\n";
-    out += "  },\n";
-    out += "  \"resultingImpedance\": " + JsonNumber(s.ResultingImpedance) + ",\n";
-    out += "  \"totalPower\": " + JsonNumber(s.TotalPower) + ",\n";
-    out += "  \"sensitivityDbu\": " + JsonNumber(s.SensitivityDbu) + ",\n";
-    out += "  \"attackMs\": " + JsonNumber(s.AttackMs) + ",\n";
-    out += "  \"releaseMs\": " + JsonNumber(s.ReleaseMs) + ",\n";
-    out += "  \"limitPower\": " + JsonNumber(s.LimitPower) + ",\n";
-    out += "  \"thresholdLevel\": " + JsonNumber(s.ThresholdLevel) + ",\n";
-    out += "  \"levelUnit\": " + JsonString(s.LevelUnit) + "\n";
-    out += "}\n";
+    std::string out;
+    ObjectWriter object(out, false);
+    object.Number("schema", kJsonSchema);
+    AppendOutcomeMembers(object, &outcome);
+    object.End();
+    out += '\n';
     return out;
+}
+
+std::string FailureJson(const Failure& failure, bool oneLine) {
+    std::string out;
+    ObjectWriter object(out, oneLine);
+    object.Number("schema", kJsonSchema);
+    object.Key("error");
+    AppendFailure(out, failure);
+    object.End();
+    out += '\n';
+    return out;
+}
+
+void AppendRowJson(std::string& out, long long row,
+                   const std::vector<std::pair<std::string, std::string>>& inputs,
+                   const Outcome* outcome, const Failure* failure) {
+    ObjectWriter object(out, true);
+    object.Number("schema", kJsonSchema);
+    object.Number("row", static_cast<double>(row));
+    ObjectWriter echoed = object.Object("inputs");
+    for (const auto& [column, text] : inputs) echoed.String(column, text);
+    echoed.End();
+    AppendOutcomeMembers(object, failure ? nullptr : outcome);
+    object.Key("error");
+    if (failure) {
+        AppendFailure(out, *failure);
+    } else {
+        out += "null";
+    }
+    object.End();
+    out += '\n';
 }
 
 }  // namespace limitcalc::cli

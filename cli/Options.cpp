@@ -1,7 +1,8 @@
 #include "Options.h"
 
-#include <array>
-#include <string_view>
+#include <getopt.h>
+
+#include <algorithm>
 
 #include "CalcState.h"
 
@@ -14,153 +15,265 @@ namespace {
 
 constexpr std::string_view kProgram = "limitcalc-cli";
 
-// Options whose value is a field text, stored unchanged.
-struct FieldOption {
+struct InputInfo {
     std::string_view name;
-    std::string FieldTexts::*field;
+    const char* defaultText;
 };
-constexpr std::array<FieldOption, 7> kFieldOptions{{
-    {"--impedance", &FieldTexts::Edit1},
-    {"--count", &FieldTexts::Edit2},
-    {"--unit-power", &FieldTexts::Edit3},
-    {"--amp-power", &FieldTexts::Edit4},
-    {"--cutoff", &FieldTexts::Edit5},
-    {"--gain", &FieldTexts::Edit6},
-    {"--sensitivity", &FieldTexts::Edit7},
+// In the order of Input.
+constexpr std::array<InputInfo, kInputCount> kInputs{{
+    {"impedance", "8"},
+    {"count", "4"},
+    {"unit-power", "600"},
+    {"transducer", "loudspeaker"},
+    {"compression", "half"},
+    {"cutoff", "1000"},
+    {"amp-power", "3200"},
+    {"sensitivity", "4"},
+    {"gain", ""},
+    {"processor", "0"},
 }};
 
-// Options that choose a row or a setting from a fixed set of words.
-enum class ChoiceOption { Transducer, Compression, Processor };
-struct ChoiceName {
-    std::string_view name;
-    ChoiceOption option;
-};
-constexpr std::array<ChoiceName, 3> kChoiceOptions{{
-    {"--transducer", ChoiceOption::Transducer},
-    {"--compression", ChoiceOption::Compression},
-    {"--processor", ChoiceOption::Processor},
-}};
+// getopt_long's codes for the options without a short form: above every
+// character, so they never clash with 'h' or 'V'.
+constexpr int kInputCode = 0x100;  // + the Input
+constexpr int kJsonCode = 0x200;
+constexpr int kBatchCode = 0x201;
 
-// Options without a value.
-enum class Flag { Json, Help, Version };
-struct FlagName {
-    std::string_view name;
-    Flag flag;
-};
-constexpr std::array<FlagName, 3> kFlags{{
-    {"--json", Flag::Json},
-    {"--help", Flag::Help},
-    {"--version", Flag::Version},
-}};
+const std::array<option, kInputCount + 5> kLongOptions = [] {
+    std::array<option, kInputCount + 5> options{};
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        options[i] = {kInputs[i].name.data(), required_argument, nullptr,
+                      kInputCode + static_cast<int>(i)};
+    }
+    options[kInputCount + 0] = {"json", no_argument, nullptr, kJsonCode};
+    options[kInputCount + 1] = {"batch", required_argument, nullptr, kBatchCode};
+    options[kInputCount + 2] = {"help", no_argument, nullptr, 'h'};
+    options[kInputCount + 3] = {"version", no_argument, nullptr, 'V'};
+    options[kInputCount + 4] = {nullptr, 0, nullptr, 0};
+    return options;
+}();
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-// Applies one choice; returns the reason when the value is not one of the words.
-std::string ApplyChoice(Request& request, ChoiceOption option, std::string_view value) {
-    switch (option) {
-        case ChoiceOption::Transducer:
-            if (value == "loudspeaker") {
-                request.transducer = Transducer::Loudspeaker;
-            } else if (value == "driver") {
-                request.transducer = Transducer::Driver;
-            } else {
-                return "invalid --transducer value " + Quoted(value) +
-                       " (expected loudspeaker or driver)";
-            }
-            return {};
-        case ChoiceOption::Compression:
-            if (value == "half") {
-                request.compression = Compression::Half;
-            } else if (value == "max") {
-                request.compression = Compression::Max;
-            } else {
-                return "invalid --compression value " + Quoted(value) + " (expected half or max)";
-            }
-            return {};
-        case ChoiceOption::Processor:
-            // Exactly one digit naming an existing row: "2", not "02", "+2" or " 2".
-            if (value.size() == 1 && value[0] >= '0' &&
-                static_cast<std::size_t>(value[0] - '0') < kProcessorRows.size()) {
-                request.processorRow = value[0] - '0';
-                return {};
-            }
-            return "invalid --processor value " + Quoted(value) + " (expected 0 to " +
-                   std::to_string(kProcessorRows.size() - 1) + ")";
+std::string_view OptionName(int code) {
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && o.val == code) return o.name;
     }
     return {};
 }
 
-ParseResult Failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// Damerau-Levenshtein distance (adjacent transpositions count one), small
+// strings only.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+// The reason for an argument that getopt_long rejected with '?'.
+std::string RejectedOption(const char* argument, int optopt) {
+    // A short option's character; --help and --version given a value come with
+    // theirs, and a long option's code is above every character.
+    if (optopt != 0 && optopt < kInputCode && optopt != 'h' && optopt != 'V') {
+        return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
+    }
+    const std::string_view text = argument == nullptr ? std::string_view() : argument;
+    if (!text.starts_with("--")) return "unknown option " + Quoted(text);
+    const std::string_view name = text.substr(2, text.find('=') - 2);
+    std::vector<std::string_view> candidates;
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && std::string_view(o.name).starts_with(name)) {
+            candidates.push_back(o.name);
+        }
+    }
+    if (optopt != 0) return "option '--" + std::string(OptionName(optopt)) + "' takes no value";
+    if (candidates.size() > 1) {
+        std::string reason = "ambiguous option " + Quoted(std::string("--").append(name)) + " (";
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            reason += (i == 0 ? "--" : ", --") + std::string(candidates[i]);
+        }
+        return reason + ")";
+    }
+    std::string reason = "unknown option " + Quoted(std::string("--").append(name));
+    if (const auto closest = ClosestOption(name)) {
+        reason += "; did you mean --" + std::string(*closest) + "?";
+    }
+    return reason;
+}
 
 }  // namespace
 
-ParseResult ParseArguments(const std::vector<std::string>& args) {
-    Request request;
-    bool gainGiven = false;
-    bool sensitivityGiven = false;
+std::string_view InputName(Input input) { return kInputs[static_cast<std::size_t>(input)].name; }
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            return Failure((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
-                           Quoted(arg));
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = std::string_view(arg).substr(0, equals);
-        const bool inlineValue = equals != std::string::npos;
-
-        // The value of an option: the rest after '=', else the next argument,
-        // taken as it is even when it starts with '-'.
-        auto takeValue = [&](std::string& value) {
-            if (inlineValue) {
-                value = arg.substr(equals + 1);
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-
-        bool known = false;
-        for (const FieldOption& option : kFieldOptions) {
-            if (name != option.name) continue;
-            known = true;
-            if (!takeValue(request.fields.*option.field)) {
-                return Failure("option " + Quoted(name) + " needs a value");
-            }
-            gainGiven |= option.field == &FieldTexts::Edit6;
-            sensitivityGiven |= option.field == &FieldTexts::Edit7;
-        }
-        for (const ChoiceName& choice : kChoiceOptions) {
-            if (name != choice.name) continue;
-            known = true;
-            std::string value;
-            if (!takeValue(value)) return Failure("option " + Quoted(name) + " needs a value");
-            if (std::string reason = ApplyChoice(request, choice.option, value); !reason.empty()) {
-                return Failure(std::move(reason));
-            }
-        }
-        for (const FlagName& flag : kFlags) {
-            if (name != flag.name) continue;
-            known = true;
-            if (inlineValue) return Failure("option " + Quoted(name) + " takes no value");
-            if (flag.flag == Flag::Help || flag.flag == Flag::Version) {
-                request.action = flag.flag == Flag::Help ? Action::Help : Action::Version;
-                return {request, {}};
-            }
-            request.json = true;
-        }
-        if (!known) return Failure("unknown option " + Quoted(name));
+std::optional<Input> InputNamed(std::string_view name) {
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (kInputs[i].name == name) return static_cast<Input>(i);
     }
-
-    // Typing a gain means clicking into the gain field first, which empties the
-    // level field; a level given as well is typed afterwards and stays.
-    if (gainGiven && !sensitivityGiven) request.fields.Edit7.clear();
-
-    return {request, {}};
+    return std::nullopt;
 }
 
-std::string UsageLine() { return "Usage: " + std::string(kProgram) + " [OPTION]..."; }
+InputTexts::InputTexts() {
+    for (std::size_t i = 0; i < kInputCount; ++i) m_texts[i] = kInputs[i].defaultText;
+}
+
+void InputTexts::Set(Input input, std::string_view text) {
+    m_texts[static_cast<std::size_t>(input)].assign(text);
+    m_given |= 1U << static_cast<unsigned>(input);
+}
+
+std::string ChoiceError(Input input, std::string_view text, std::string_view prefix) {
+    const auto invalid = [&](std::string_view expected) {
+        return "invalid " + std::string(prefix).append(InputName(input)) + " value " +
+               Quoted(text) + " (expected " + std::string(expected) + ")";
+    };
+    switch (input) {
+        case Input::Transducer:
+            if (text == "loudspeaker" || text == "driver") return {};
+            return invalid("loudspeaker or driver");
+        case Input::Compression:
+            if (text == "half" || text == "max") return {};
+            return invalid("half or max");
+        case Input::Processor:
+            // Exactly one digit naming an existing row: "2", not "02", "+2" or " 2".
+            if (text.size() == 1 && text[0] >= '0' &&
+                static_cast<std::size_t>(text[0] - '0') < kProcessorRows.size()) {
+                return {};
+            }
+            return invalid("0 to " + std::to_string(kProcessorRows.size() - 1));
+        default:
+            return {};
+    }
+}
+
+std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix) {
+    const auto name = [&](Input input) { return std::string(prefix).append(InputName(input)); };
+
+    FieldTexts& f = request.fields;
+    f.Edit1 = inputs.Text(Input::Impedance);
+    f.Edit2 = inputs.Text(Input::Count);
+    f.Edit3 = inputs.Text(Input::UnitPower);
+    f.Edit4 = inputs.Text(Input::AmpPower);
+    f.Edit5 = inputs.Text(Input::Cutoff);
+    f.Edit6 = inputs.Text(Input::Gain);
+    f.Edit7 = inputs.Text(Input::Sensitivity);
+
+    for (const Input choice : {Input::Transducer, Input::Compression, Input::Processor}) {
+        if (std::string reason = ChoiceError(choice, inputs.Text(choice), prefix);
+            !reason.empty()) {
+            return reason;
+        }
+    }
+    const std::string& transducer = inputs.Text(Input::Transducer);
+    request.transducer = transducer == "driver" ? Transducer::Driver : Transducer::Loudspeaker;
+    request.compression =
+        inputs.Text(Input::Compression) == "max" ? Compression::Max : Compression::Half;
+    request.processorRow = inputs.Text(Input::Processor)[0] - '0';
+
+    // Typing a gain means clicking into the gain field first, which empties the
+    // level field. In the window both can end up filled only by typing into a
+    // field reached without a click, and then neither is read; here that is
+    // refused rather than reproduced.
+    if (inputs.Given(Input::Gain) && !inputs.Given(Input::Sensitivity)) f.Edit7.clear();
+    if (!f.Edit6.empty() && !f.Edit7.empty()) {
+        return name(Input::Sensitivity) + " and " + name(Input::Gain) +
+               " both given; leave one of them out or empty";
+    }
+    return {};
+}
+
+std::optional<std::string_view> ClosestOption(std::string_view name) {
+    std::optional<std::string_view> best;
+    std::size_t bestDistance = 0;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr) continue;
+        const std::size_t distance = EditDistance(name, o.name);
+        if (!best || distance < bestDistance) {
+            best = o.name;
+            bestDistance = distance;
+        }
+    }
+    // Close means a slip of one or two keys in a name long enough to be
+    // recognisable through them.
+    if (!best || bestDistance > 2 || bestDistance * 3 > name.size()) return std::nullopt;
+    return best;
+}
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+    ParseResult result;
+    Request request;
+    std::string error;  // the first problem; the reading goes on to find --json
+
+    std::string program(kProgram);
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies(args);
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(argv.size() - 1);
+
+    optind = 0;  // glibc: start afresh, forgetting any earlier reading
+    opterr = 0;  // the messages are written here
+    bool done = false;
+    while (!done) {
+        const int code = getopt_long(argc, argv.data(), ":hV", kLongOptions.data(), nullptr);
+        switch (code) {
+            case -1:
+                done = true;
+                break;
+            case 'h':
+            case 'V':
+                if (error.empty()) {
+                    request.action = code == 'h' ? Action::Help : Action::Version;
+                    result.request = std::move(request);
+                    return result;
+                }
+                break;
+            case kJsonCode:
+                result.json = request.json = true;
+                break;
+            case kBatchCode:
+                request.batchFile = optarg;
+                break;
+            case ':':
+                if (error.empty())
+                    error = "option '--" + std::string(OptionName(optopt)) + "' needs a value";
+                break;
+            case '?':
+                if (error.empty()) error = RejectedOption(argv[optind - 1], optopt);
+                break;
+            default:
+                if (code >= kInputCode && code < kInputCode + static_cast<int>(kInputCount)) {
+                    const auto input = static_cast<Input>(code - kInputCode);
+                    request.inputs.Set(input, optarg);
+                    // A choice is checked at once, so that it is wrong even
+                    // before a later --help.
+                    if (error.empty()) error = ChoiceError(input, optarg, "--");
+                }
+        }
+    }
+    if (error.empty() && optind < argc) error = "unexpected argument " + Quoted(argv[optind]);
+    if (error.empty()) error = ApplyInputs(request.inputs, request, "--");
+    if (!error.empty()) {
+        result.error = std::move(error);
+        return result;
+    }
+    result.request = std::move(request);
+    return result;
+}
+
+std::string UsageLine() {
+    return "Usage: " + std::string(kProgram) + " [OPTION]...\n       " + std::string(kProgram) +
+           " --batch FILE [--json] [OPTION]...";
+}
 
 std::string HelpText() {
     std::string text = UsageLine() + "\n\n";
@@ -186,7 +299,7 @@ std::string HelpText() {
         "  --sensitivity TEXT  input sensitivity, dBu (default \"4\")\n"
         "  --gain TEXT         voltage gain, dB (default empty); given without\n"
         "                      --sensitivity, the sensitivity is worked out from it;\n"
-        "                      given with it, neither is read and it stays 0 dBu\n"
+        "                      both with a non-empty text is a usage error\n"
         "\n"
         "Processor:\n"
         "  --processor N       processor model (default 0):\n";
@@ -198,18 +311,33 @@ std::string HelpText() {
     text +=
         "\n"
         "Output:\n"
-        "  --json              print one JSON object with the texts and the numbers\n"
-        "  --help              print this help and exit\n"
-        "  --version           print the version and exit\n"
+        "  --json              print one JSON object with the texts and the numbers;\n"
+        "                      a failure prints {\"schema\": 1, \"error\": {...}}\n"
+        "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
+        "                      standard input); its header names the columns, any\n"
+        "                      of the options above without the dashes, plus \"name\";\n"
+        "                      an option given here is the default of every row and\n"
+        "                      may not also be a column; prints CSV, or JSON Lines\n"
+        "                      with --json\n"
+        "  -h, --help          print this help and exit\n"
+        "  -V, --version       print the version and exit\n"
         "\n"
-        "Options are written \"--name value\" or \"--name=value\"; the value is taken\n"
-        "as it is, even when it begins with '-'.\n"
+        "Options are written \"--name value\" or \"--name=value\", and may be shortened\n"
+        "to any unambiguous beginning (--imp 8); the value is taken as it is, even\n"
+        "when it begins with '-'. \"--\" ends the options.\n"
         "\n"
-        "Exit status: 0 done; 1 the calculation failed (the error is on stderr);\n"
-        "2 the command line is wrong.\n";
+        "Exit status: 0 done; 1 the calculation failed, or a batch row did (the\n"
+        "error is on stderr); 2 the command line or the batch file is wrong.\n";
     return text;
 }
 
-std::string VersionText() { return std::string(kProgram) + " " + LIMITCALC_VERSION; }
+std::string VersionText() {
+    return std::string(kProgram) + " (limitcalc) " + LIMITCALC_VERSION +
+           "\n"
+           "Copyright (c) 2026 Equipe limitcalc\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace limitcalc::cli

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Calculation.h"
@@ -12,6 +15,41 @@ enum class Transducer { Loudspeaker = 0, Driver = 1 };  // rows of the transduce
 enum class Compression { Half, Max };
 enum class Action { Calculate, Help, Version };
 
+// The ten inputs of one calculation, each an option on the command line
+// ("--unit-power") and a column of a batch file ("unit-power").
+enum class Input {
+    Impedance,
+    Count,
+    UnitPower,
+    Transducer,
+    Compression,
+    Cutoff,
+    AmpPower,
+    Sensitivity,
+    Gain,
+    Processor,
+};
+constexpr std::size_t kInputCount = 10;
+
+// "unit-power" for Input::UnitPower.
+std::string_view InputName(Input input);
+// The input of that name (without dashes), if there is one.
+std::optional<Input> InputNamed(std::string_view name);
+
+// The texts of the ten inputs, with which of them were given. Starts with the
+// window's design-time values, none given.
+struct InputTexts {
+    InputTexts();
+
+    const std::string& Text(Input input) const { return m_texts[static_cast<std::size_t>(input)]; }
+    void Set(Input input, std::string_view text);
+    bool Given(Input input) const { return (m_given >> static_cast<unsigned>(input)) & 1U; }
+
+private:
+    std::array<std::string, kInputCount> m_texts;
+    std::uint32_t m_given = 0;
+};
+
 // What the command line asks for. The field texts are taken exactly as given.
 struct Request {
     Action action = Action::Calculate;
@@ -20,22 +58,49 @@ struct Request {
     Compression compression = Compression::Half;
     int processorRow = 0;
     bool json = false;
+    InputTexts inputs;                     // as given on the command line
+    std::optional<std::string> batchFile;  // --batch FILE ("-": standard input)
 };
 
-// The outcome of reading the command line: a request, or the reason it is unusable.
+// The reason a choice's text is not one of its words, "" when it is one (or
+// the input is no choice).
+//   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4)"
+std::string ChoiceError(Input input, std::string_view text, std::string_view prefix);
+
+// Turns the input texts into the request's fields and choices. An input that
+// was given takes its text; --gain given without --sensitivity empties the
+// level field (as clicking into the gain field does in the window). Returns the
+// reason when a choice is not one of its words, or when both sensitivity texts
+// are non-empty; names are written with `prefix` in front ("--" on the command
+// line, "" for batch columns).
+//   gain "26" given alone -> Edit6 "26", Edit7 ""
+//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker or driver)"
+std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix);
+
+// The outcome of reading the command line: a request, or the reason it is
+// unusable, with the user's text in it as given. `json` tells whether --json was
+// among the options, so that even a usage error can be answered in JSON.
 struct ParseResult {
     std::optional<Request> request;
     std::string error;  // set when request is empty
+    bool json = false;
 };
 
-// Reads the arguments after the program name, left to right. A value is the next
-// argument whatever it looks like, or the text after the first '=' of the same
-// argument. --help and --version end the reading at once; a later option wins
-// over an earlier one of the same name.
+// Reads the arguments after the program name with the C library's
+// getopt_long: a long option may be abbreviated to any unique prefix, "--"
+// ends the options, -h and -V stand for --help and --version, and an option's
+// value is the next argument whatever it looks like, or the text after the
+// first '=' of the same argument. --help and --version end the reading at
+// once; a later option wins over an earlier one of the same name.
 //   {"--gain", "26"} -> Edit6 "26", Edit7 "" (the gain field replaces the level)
-//   {"--gain=26", "--sensitivity", "4"} -> Edit6 "26", Edit7 "4"
-//   {"--processor", "7"} -> error "invalid --processor value '7' (expected 0 to 4)"
+//   {"--imp", "4"} -> Edit1 "4"
+//   {"--gain=26", "--sensitivity", "4"} -> error: both routes given
+//   {"--impedence", "8"} -> error "unknown option '--impedence'; did you mean --impedance?"
 ParseResult ParseArguments(const std::vector<std::string>& args);
+
+// The closest option name to an unknown one, within a small edit distance.
+//   "impedence" -> "impedance"    "ohms" -> nullopt
+std::optional<std::string_view> ClosestOption(std::string_view name);
 
 // The one-line usage summary: "Usage: limitcalc-cli [OPTION]...".
 std::string UsageLine();
@@ -43,7 +108,7 @@ std::string UsageLine();
 // The full --help text, options with their defaults and the processor rows.
 std::string HelpText();
 
-// "limitcalc-cli 1.0.0".
+// "limitcalc-cli (limitcalc) 1.0.0", then the copyright and licence lines.
 std::string VersionText();
 
 }  // namespace limitcalc::cli

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <map>
+#include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CalcState.h"
 #include "Calculation.h"
@@ -25,12 +27,18 @@ public:
     const std::string& Caption(Control control) const;
     bool Enabled(Control radioButton) const;
 
+    // New field texts, keeping the hidden Edit8 and the radio buttons' states
+    // that the choices have set.
+    void SetFieldTexts(const FieldTexts& fields);
+
     FieldTexts& Fields() { return m_fields; }
     const FieldTexts& Fields() const { return m_fields; }
 
 private:
+    static constexpr std::size_t kControls = static_cast<std::size_t>(Control::Panel5) + 1;
+
     FieldTexts m_fields;
-    std::map<Control, std::string> m_captions;
+    std::array<std::string, kControls> m_captions;
     bool m_radioButton1Enabled = true;
     bool m_radioButton2Enabled = true;
 };
@@ -46,11 +54,47 @@ struct Outcome {
     CalcState state;
 };
 
-// Runs what a user of the window does for the request: the start-up profile,
+// Runs what a user of the window does for a request: the start-up profile,
 // the transducer row, the processor row, the thermal-compression choice, the
 // two refreshes of moving onto the button, and the button's click. Failures of
 // the calculation (limitcalc::Exception) propagate.
 //   defaults -> thresholdLine "THRESHOLD = 4dBu", state.LimitPower 4800
+Outcome RunAsTheWindowDoes(const Request& request);
+
+// The same outcome and the same failures, for any number of requests one
+// after another, each from a fresh calculator state, without taking new memory
+// once its texts have grown to size. It takes two short cuts that change no
+// result: the state and captions after the profile, the two rows and the
+// compression choice depend on those choices alone, so they are made once per
+// choice and used again; and RefreshTotalPower is left out, since the first six
+// steps of Calculate repeat it exactly, failures included.
+class Calculator {
+public:
+    void Run(const Request& request, Outcome& outcome);
+
+private:
+    struct Prepared {
+        Prepared() : screen(FieldTexts{}) {}
+        CalcState state;
+        ScreenModel screen;
+    };
+    // Transducer row x compression x processor row.
+    static constexpr std::size_t kChoices = 2 * 2 * kProcessorRows.size();
+
+    std::array<std::optional<Prepared>, kChoices> m_prepared;
+};
+
+// One request through a Calculator.
 Outcome RunCalculation(const Request& request);
+
+// The inputs that the step which fails for this request reads, in the order
+// the step reads them; empty when the request does not fail. Runs the request
+// again and looks for the first value that the failing step left unwritten.
+//   --count 0 -> {Impedance, Count}    --cutoff "" -> {Cutoff}
+//   --unit-power -600 -> {UnitPower, Count, Transducer, Compression, AmpPower}
+std::vector<Input> FailingInputs(const Request& request);
+
+// "--impedance, --count" for {Impedance, Count} and the prefix "--".
+std::string InputList(const std::vector<Input>& inputs, std::string_view prefix);
 
 }  // namespace limitcalc::cli

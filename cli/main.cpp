@@ -1,63 +1,67 @@
 // limitcalc-cli: the calculator's limiter settings from the command line, with
-// the texts the window shows.
+// the texts the window shows; with --batch, a whole rig from a CSV file.
+
+#include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "Batch.h"
 #include "Failures.h"
 #include "Json.h"
+#include "LocaleEnvironment.h"
 #include "NumberText.h"
 #include "Options.h"
+#include "Output.h"
 #include "Session.h"
 
 namespace {
 
+using namespace limitcalc;
+
 constexpr int kExitFailure = 1;  // the calculation failed, or output could not be written
-constexpr int kExitUsage = 2;    // the command line is wrong
+constexpr int kExitUsage = 2;    // the command line (or the batch file) is wrong
 
-void WriteError(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+// Writes the text to stdout; false (with the reason on stderr) when it could
+// not be written, for example to a full disk or a closed pipe.
+bool WriteOutput(cli::Output& out, const std::string& text) {
+    out.Text() += text;
+    if (out.Flush()) return true;
+    cli::WriteError("limitcalc-cli: cannot write the output: " + std::string(std::strerror(errno)));
+    return false;
 }
 
-// Writes the whole text to stdout; false (with the reason on stderr) when it
-// could not be written, for example to a full disk or a closed pipe.
-bool WriteOutput(const std::string& text) {
-    const bool written =
-        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    if (!written) {
-        WriteError("limitcalc-cli: cannot write the output: " + std::string(std::strerror(errno)) +
-                   "\n");
-    }
-    return written;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace limitcalc;
-
+int Run(int argc, char** argv) {
     // Numbers are read and written with the user's decimal separator, as in
-    // the window; "." where the locale gives none or an unusable one.
-    std::setlocale(LC_ALL, "");
-    SetDecimalSeparator(SeparatorFromLocale());
+    // the window; "." where the locale gives none or an unusable one. The
+    // separator comes from the numeric locale alone, so a valid LC_NUMERIC
+    // counts even when another variable names a locale that does not exist.
+    platform::SetLocaleFromEnvironment();
+    SetDecimalSeparator(platform::SeparatorFromEnvironment());
 
+    cli::Output out(stdout);
     const cli::ParseResult parsed =
         cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.request) {
-        WriteError("limitcalc-cli: " + parsed.error + "\n" + cli::UsageLine() +
-                   "\nTry 'limitcalc-cli --help' for more information.\n");
+        if (parsed.json) WriteOutput(out, cli::FailureJson({"EUsage", parsed.error, {}}));
+        cli::WriteError("limitcalc-cli: " + parsed.error);
+        std::fputs(
+            (cli::UsageLine() + "\nTry 'limitcalc-cli --help' for more information.\n").c_str(),
+            stderr);
         return kExitUsage;
     }
     const cli::Request& request = *parsed.request;
-    if (request.action == cli::Action::Help) return WriteOutput(cli::HelpText()) ? 0 : kExitFailure;
+    if (request.action == cli::Action::Help)
+        return WriteOutput(out, cli::HelpText()) ? 0 : kExitFailure;
     if (request.action == cli::Action::Version) {
-        return WriteOutput(cli::VersionText() + "\n") ? 0 : kExitFailure;
+        return WriteOutput(out, cli::VersionText()) ? 0 : kExitFailure;
     }
+    if (request.batchFile) return cli::RunBatch(request, out);
 
     std::string output;
     try {
@@ -67,9 +71,41 @@ int main(int argc, char** argv) {
                                     outcome.thresholdLine + "\n" + outcome.attackLine + "\n" +
                                     outcome.releaseLine + "\n";
     } catch (const Exception& failure) {
-        // The error box's text: the message with its full stop.
-        WriteError(ErrorBoxText(failure.what()) + "\n");
+        // Where it failed, then the error box's text: the message with its full stop.
+        const cli::Failure described{std::string(cli::FailureKind(failure)),
+                                     ErrorBoxText(failure.what()), cli::FailingInputs(request)};
+        if (request.json) WriteOutput(out, cli::FailureJson(described));
+        const std::string where = cli::InputList(described.inputs, "--");
+        cli::WriteError("limitcalc-cli: " + (where.empty() ? "" : where + ": ") +
+                        described.message);
         return kExitFailure;
     }
-    return WriteOutput(output) ? 0 : kExitFailure;
+    return WriteOutput(out, output) ? 0 : kExitFailure;
+}
+
+// A message written without taking memory, for when there is none left.
+void WriteFixed(const char* message) {
+    const std::size_t length = std::strlen(message);
+    if (write(STDERR_FILENO, message, length) < 0) {
+        // Nothing more can be done about a failing stderr.
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Every failure ends with a message and a status, never with an escaped
+    // exception (which would abort with a core dump).
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        WriteFixed("limitcalc-cli: out of memory\n");
+    } catch (const std::exception& failure) {
+        WriteFixed("limitcalc-cli: ");
+        WriteFixed(failure.what());
+        WriteFixed("\n");
+    } catch (...) {
+        WriteFixed("limitcalc-cli: unexpected failure\n");
+    }
+    return kExitFailure;
 }

@@ -11,6 +11,7 @@
 
 #include "AppIcons.h"
 #include "Controls.h"
+#include "LocaleEnvironment.h"
 #include "NumberText.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -72,8 +73,10 @@ void SetUpApplication(QApplication& app, const char* argv0) {
     // Tooltips are on by default; a control with a text shows it after 500 ms.
     app.setStyle(new ToolTipTiming(QStyleFactory::create(app.style()->name())));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.limitcalc"));
-    // QApplication has set the C library's locale from the environment.
-    SetDecimalSeparator(SeparatorFromLocale());
+    // From the environment's numeric locale itself: QApplication's setting of
+    // the C library's locale fails as a whole when any variable names a
+    // locale that does not exist, and would leave a valid LC_NUMERIC unheard.
+    SetDecimalSeparator(platform::SeparatorFromEnvironment());
     // The main window alone decides the end (QuitWhenClosed).
     QApplication::setQuitOnLastWindowClosed(false);
 }

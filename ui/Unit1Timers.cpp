@@ -9,9 +9,8 @@
 #include <QEvent>
 #include <QTime>
 
-#include <clocale>
-
 #include "Clock.h"
+#include "LocaleEnvironment.h"
 #include "NumberText.h"
 #include "Unit1.h"
 
@@ -123,8 +122,9 @@ void TpnlVisorPri::Timer8Timer() {
 // unless a locale was set on the window itself. The clock's formats come from
 // the C library's LC_TIME, read without touching the process's locale: of the
 // environment while the window follows the system, of the window's own
-// locale once one was set on it. The decimal separator comes from the C
-// library's locale (taken anew from the environment) while the window follows
+// locale once one was set on it. The decimal separator comes from the numeric
+// locale that the environment names (also read without touching the
+// process's locale, which Qt's threads may be using) while the window follows
 // the system, and from the window's own locale once one was set on it, so
 // that a locale set through QWidget::setLocale changes every number text the
 // same way.
@@ -135,8 +135,7 @@ void TpnlVisorPri::ReadRegionalSettings() {
     if (testAttribute(Qt::WA_SetLocale)) {
         limitcalc::SetDecimalSeparator(SeparatorOf(locale()));
     } else {
-        std::setlocale(LC_ALL, "");
-        limitcalc::SetDecimalSeparator(limitcalc::SeparatorFromLocale());
+        limitcalc::SetDecimalSeparator(limitcalc::platform::SeparatorFromEnvironment());
     }
 }
 

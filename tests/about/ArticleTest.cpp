@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "Calculation.h"
 #include "DisplayUpdate.h"
 #include "Failures.h"
+#include "MeterReadings.h"
 #include "NumberText.h"
 
 namespace {
@@ -132,3 +136,55 @@ TEST(Article, QuotesTheErrorBoxTexts) {
 }
 
 }  // namespace
+
+// The voltmeter figures of the article are what the terminal tool's JSON
+// gives: the quoted digits are the computed voltage, rounded.
+struct VoltsExample {
+    const char* name;
+    std::function<void(limitcalc::CalcState&, limitcalc::FieldTexts&, LastCaptions&)> setup;
+    std::string thresholdVolts;  // as quoted, with ','
+    std::string speakerVolts;
+};
+void PrintTo(const VoltsExample& example, std::ostream* out) { *out << example.name; }
+
+class ArticleVolts : public testing::TestWithParam<VoltsExample> {};
+
+TEST_P(ArticleVolts, QuoteTheComputedVoltages) {
+    const VoltsExample& example = GetParam();
+    limitcalc::SetDecimalSeparator(',');
+    limitcalc::CalcState state;
+    limitcalc::FieldTexts fields;
+    LastCaptions sink;
+    limitcalc::ResetProfile(state);
+    example.setup(state, fields, sink);
+    limitcalc::RefreshImpedance(state, fields, sink);
+    limitcalc::RefreshTotalPower(state, fields, sink);
+    limitcalc::Calculate(state, fields, sink);
+
+    const std::string article = ReadArticle();
+    const auto check = [&](const std::optional<double>& computed, const std::string& quoted) {
+        ASSERT_TRUE(computed.has_value()) << quoted;
+        std::string point = quoted;
+        std::replace(point.begin(), point.end(), ',', '.');
+        const std::size_t decimals =
+            quoted.find(',') == std::string::npos ? 0 : quoted.size() - quoted.find(',') - 1;
+        EXPECT_NEAR(*computed, std::stod(point), 0.5 * std::pow(10.0, -double(decimals))) << quoted;
+        EXPECT_NE(article.find(quoted + " V"), std::string::npos)
+            << quoted << " V not in the article";
+    };
+    check(limitcalc::ThresholdVoltsRms(state), example.thresholdVolts);
+    check(limitcalc::SpeakerVoltsRms(state), example.speakerVolts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VoltmeterFigures, ArticleVolts,
+    testing::Values(VoltsExample{"DesignTimeValues", [](auto&, auto&, auto&) {}, "1,228", "80"},
+                    VoltsExample{"ProcessorInDb",
+                                 [](limitcalc::CalcState& s, auto&, auto&) {
+                                     limitcalc::ApplyProcessor(s, 2);
+                                 },
+                                 "1,228", "80"},
+                    VoltsExample{"OneLoudspeaker",
+                                 [](auto&, limitcalc::FieldTexts& f, auto&) { f.Edit2 = "1"; },
+                                 "0,7518", "97,98"}),
+    [](const testing::TestParamInfo<VoltsExample>& info) { return std::string(info.param.name); });

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Failures.h"
 #include "Json.h"
+#include "LocaleEnvironment.h"
 #include "Options.h"
+#include "Session.h"
+#include "VisibleText.h"
 
 namespace limitcalc::cli {
 namespace {
@@ -69,12 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                               f.Edit6 = "26";
                               f.Edit7 = "";
                           })},
-                      FieldsCase{"GainAndLevelInEitherOrderKeepBoth",
-                                 {"--sensitivity", "0", "--gain=32"},
+                      FieldsCase{"EmptyLevelBesideAGainIsTheGainRoute",
+                                 {"--sensitivity=", "--gain=32"},
                                  With([](FieldTexts& f) {
                                      f.Edit6 = "32";
-                                     f.Edit7 = "0";
+                                     f.Edit7 = "";
                                  })},
+                      FieldsCase{"EmptyGainBesideALevelIsTheLevelRoute",
+                                 {"--gain", "", "--sensitivity", "0"},
+                                 With([](FieldTexts& f) { f.Edit7 = "0"; })},
                       FieldsCase{"EmptyGainStillEmptiesTheLevelField",
                                  {"--gain="},
                                  With([](FieldTexts& f) { f.Edit7 = ""; })},
@@ -174,6 +184,149 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
                       NumberCase{"NanIsNull", std::nan(""), "null"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Text shown on a terminal ---------------------------------------------------
+
+class Visible : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(Visible, EscapesWhatCouldSteerATerminal) {
+    EXPECT_EQ(VisibleText(GetParam().text), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Visible,
+    ::testing::Values(StringCase{"Plain", "8 ohms, 'x' \\ \"", "8 ohms, 'x' \\ \""},
+                      StringCase{"TabKept", "a\tb", "a\tb"},
+                      StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5),
+                                 "\\x00\\x1b\\x0d\\x0a\\x7f"},
+                      StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+                      StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
+                      StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
+                      StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
+                      StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},
+                      StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The user's locale from the environment -------------------------------------
+
+// Sets environment variables for one test and puts them back afterwards, with
+// the process's locale.
+class LocaleEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        m_locale = std::setlocale(LC_ALL, nullptr);
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) Set(name, value ? value->c_str() : nullptr);
+        std::setlocale(LC_ALL, m_locale.c_str());
+    }
+    static void Set(const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+    std::string m_locale;
+};
+
+TEST_F(LocaleEnvironment, SeparatorFollowsTheNumericLocaleAlone) {
+    struct Case {
+        const char* lcAll;
+        const char* lcNumeric;
+        const char* lang;
+        char separator;
+    };
+    for (const Case& c :
+         {Case{nullptr, "pt_BR.UTF-8", "xx_YY", ','}, Case{nullptr, nullptr, "de_DE.UTF-8", ','},
+          Case{nullptr, "en_US.UTF-8", "pt_BR.UTF-8", '.'},
+          Case{"xx_YY", "pt_BR.UTF-8", nullptr, '.'},  // LC_ALL outranks
+          Case{"pt_BR.UTF-8", "C", nullptr, ','}, Case{nullptr, nullptr, nullptr, '.'}}) {
+        Set("LC_ALL", c.lcAll);
+        Set("LC_NUMERIC", c.lcNumeric);
+        Set("LANG", c.lang);
+        std::setlocale(LC_ALL, "C");
+        EXPECT_EQ(platform::SeparatorFromEnvironment(), c.separator)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-") << " "
+            << (c.lang ? c.lang : "-");
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");  // left as it was
+    }
+}
+
+TEST_F(LocaleEnvironment, ValidCategoriesSetWhenAnotherIsBroken) {
+    Set("LC_ALL", nullptr);
+    Set("LANG", "xx_YY");
+    Set("LC_NUMERIC", "pt_BR.UTF-8");
+    std::setlocale(LC_ALL, "C");
+    EXPECT_FALSE(platform::SetLocaleFromEnvironment());
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "pt_BR.UTF-8");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+
+    Set("LANG", "pt_BR.UTF-8");
+    EXPECT_TRUE(platform::SetLocaleFromEnvironment());
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "pt_BR.UTF-8");
+}
+
+// ---- The batch's calculator against the window's steps ------------------------
+
+// What a run gives: the five lines and the stored numbers, or the failure.
+std::string Described(const Outcome& o) {
+    const CalcState& s = o.state;
+    return o.impedanceLine + "|" + o.totalPowerLine + "|" + o.thresholdLine + "|" + o.attackLine +
+           "|" + o.releaseLine + "|" + JsonNumber(s.ResultingImpedance) + "|" +
+           JsonNumber(s.TotalPower) + "|" + JsonNumber(s.SensitivityDbu) + "|" +
+           JsonNumber(s.LimitPower) + "|" + JsonNumber(s.ThresholdLevel) + "|" + s.LevelUnit;
+}
+
+// The Calculator reuses each choice's screen and leaves out RefreshTotalPower;
+// one after another, with failures between, its runs must still give exactly
+// what the window's whole sequence gives.
+TEST(CalculatorShortCuts, GiveWhatTheWindowsStepsGive) {
+    const std::vector<std::vector<std::string>> commandLines{
+        {},
+        {"--count", "0"},  // fails in RefreshImpedance
+        {},
+        {"--unit-power", "abc"},  // fails where RefreshTotalPower would
+        {"--unit-power", "1e309"},
+        {"--transducer", "driver", "--count", "1"},
+        {"--transducer", "driver", "--cutoff", "0"},  // fails after the attack divisor
+        {"--transducer", "driver", "--count", "1"},
+        {"--gain", "26", "--processor", "2"},
+        {"--gain", "", "--processor", "2"},  // fails on the gain route
+        {"--gain", "32", "--processor", "2", "--amp-power", "-1"},
+        {"--gain", "26", "--processor", "2"},
+        {"--compression", "max", "--count", "1", "--unit-power", "0"},
+        {"--compression", "max", "--count", "1"},
+    };
+    Calculator calculator;
+    Outcome outcome;
+    for (const std::vector<std::string>& args : commandLines) {
+        const ParseResult parsed = ParseArguments(args);
+        ASSERT_TRUE(parsed.request) << parsed.error;
+        std::string expected;
+        std::string got;
+        try {
+            expected = Described(RunAsTheWindowDoes(*parsed.request));
+        } catch (const Exception& failure) {
+            expected = failure.what();
+        }
+        try {
+            calculator.Run(*parsed.request, outcome);
+            got = Described(outcome);
+        } catch (const Exception& failure) {
+            got = failure.what();
+        }
+        EXPECT_EQ(got, expected) << ::testing::PrintToString(args);
+    }
+}
 
 }  // namespace
 }  // namespace limitcalc::cli

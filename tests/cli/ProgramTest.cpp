@@ -32,17 +32,24 @@ struct Finished {
 };
 
 // Starts a program with the given arguments, the caller's environment with
-// LC_ALL replaced, and stdout either captured or sent to a file; collects both
-// streams until the child ends.
+// LC_ALL replaced (or exactly the environment given), stdin from a file or
+// empty, and stdout either captured or sent to a file; collects both streams
+// until the child ends.
 Finished Spawn(const std::string& program, const std::vector<std::string>& args,
-               const std::string& lcAll = "C.UTF-8", const char* stdoutFile = nullptr) {
+               const std::string& lcAll = "C.UTF-8", const char* stdoutFile = nullptr,
+               const char* stdinFile = "/dev/null",
+               const std::vector<std::string>* exactEnv = nullptr) {
     std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC="))
-            env.push_back(entry);
+    if (exactEnv != nullptr) {
+        env = *exactEnv;
+    } else {
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC="))
+                env.push_back(entry);
+        }
+        env.push_back("LC_ALL=" + lcAll);
     }
-    env.push_back("LC_ALL=" + lcAll);
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,6 +69,7 @@ Finished Spawn(const std::string& program, const std::vector<std::string>& args,
         posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     }
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, stdinFile, O_RDONLY, 0);
     for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
@@ -161,13 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"--count", "1"},
             "C.UTF-8",
             Lines("8 ohms", "600 W", "THRESHOLD = - 0.3dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
-        // Both sensitivity fields filled: neither is read, and a fresh
-        // calculator's sensitivity is 0 dBu.
+        // An empty level text beside a gain is the gain route.
         ResultCase{
-            "GainAndSensitivityBothKept",
-            {"--gain", "26", "--sensitivity", "4"},
+            "GainWithEmptySensitivity",
+            {"--sensitivity", "", "--gain", "26", "--count", "1"},
             "C.UTF-8",
-            Lines("2 ohms", "2400 W", "THRESHOLD = 0dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+            Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        // getopt_long's conventions: unique abbreviations, "--" ending the
+        // options, a value taken whatever it looks like.
+        ResultCase{
+            "Abbreviations",
+            {"--imp", "8", "--cou=1", "--g", "26", "--tr", "loudspeaker", "--"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = 16dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
+        ResultCase{
+            "NegativeGainAbbreviated",
+            {"--ga", "-5", "--count", "1"},
+            "C.UTF-8",
+            Lines("8 ohms", "600 W", "THRESHOLD = 47dBu", "ATTACK = 1ms", "RELEASE = 20 ms")},
         ResultCase{"DriverRow",
                    {"--transducer", "driver"},
                    "C.UTF-8",
@@ -275,71 +294,101 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ConvertLetters",
                     {"--impedance", "abc"},
                     "C.UTF-8",
-                    "'abc' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --impedance: 'abc' is not a valid floating point value.\n"},
         FailureCase{"ConvertEmpty",
                     {"--impedance", ""},
                     "C.UTF-8",
-                    "'' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --impedance: '' is not a valid floating point value.\n"},
         FailureCase{"ConvertEmptyByEqualsForm",
                     {"--unit-power="},
                     "C.UTF-8",
-                    "'' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --unit-power: '' is not a valid floating point value.\n"},
         FailureCase{"ConvertBlank",
                     {"--sensitivity", " "},
                     "C.UTF-8",
-                    "' ' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --sensitivity: ' ' is not a valid floating point value.\n"},
         // An empty gain with the level field emptied leaves nothing to read.
         FailureCase{"ConvertEmptyGain",
                     {"--gain="},
                     "C.UTF-8",
-                    "'' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --gain: '' is not a valid floating point value.\n"},
         // The field text is data: printf directives are printed as typed.
         FailureCase{"FormatDirectivesVerbatim",
                     {"--impedance", "%s%n%x"},
                     "C.UTF-8",
-                    "'%s%n%x' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --impedance: '%s%n%x' is not a valid floating point value.\n"},
         FailureCase{"PlaceholderVerbatim",
                     {"--impedance", "'%1'"},
                     "C.UTF-8",
-                    "''%1'' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --impedance: ''%1'' is not a valid floating point value.\n"},
         // "--help" after an option is that option's value.
         FailureCase{"OptionLookingValue",
                     {"--gain", "--help"},
                     "C.UTF-8",
-                    "'--help' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --gain: '--help' is not a valid floating point value.\n"},
         FailureCase{"PointUnderBrazilianLocale",
                     {"--impedance", "1.5"},
                     "pt_BR.UTF-8",
-                    "'1.5' is not a valid floating point value.\n"},
+                    "limitcalc-cli: --impedance: '1.5' is not a valid floating point value.\n"},
         FailureCase{"CommaUnderCLocale",
                     {"--impedance", "1,5"},
                     "C.UTF-8",
-                    "'1,5' is not a valid floating point value.\n"},
-        FailureCase{
-            "ZeroDivideCount", {"--count", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
-        // With --json a failure still prints nothing on stdout.
-        FailureCase{"ZeroDivideInJsonMode",
-                    {"--json", "--count", "0"},
+                    "limitcalc-cli: --impedance: '1,5' is not a valid floating point value.\n"},
+        FailureCase{"ZeroDivideCount",
+                    {"--count", "0"},
                     "C.UTF-8",
-                    "Floating point division by zero.\n"},
-        FailureCase{
-            "ZeroDivideCutoff", {"--cutoff", "0"}, "C.UTF-8", "Floating point division by zero.\n"},
+                    "limitcalc-cli: --impedance, --count: Floating point division by zero.\n"},
+        FailureCase{"ZeroDivideCutoff",
+                    {"--cutoff", "0"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --transducer, --cutoff: Floating point division by zero.\n"},
         FailureCase{"InvalidOpZeroOverZero",
                     {"--impedance", "0", "--count", "0"},
                     "C.UTF-8",
-                    "Invalid floating point operation.\n"},
+                    "limitcalc-cli: --impedance, --count: Invalid floating point operation.\n"},
         FailureCase{"InvalidOpNegativePower",
                     {"--unit-power=-600"},
                     "C.UTF-8",
-                    "Invalid floating point operation.\n"},
+                    "limitcalc-cli: --unit-power, --count, --transducer, --compression, "
+                    "--amp-power: Invalid floating point operation.\n"},
         FailureCase{"InvalidOpNegativeAmplifierOnGainRoute",
                     {"--amp-power", "-3200", "--gain", "26"},
                     "C.UTF-8",
-                    "Invalid floating point operation.\n"},
+                    "limitcalc-cli: --impedance, --count, --amp-power, --gain: Invalid floating "
+                    "point operation.\n"},
         FailureCase{"OverflowUnitPower",
                     {"--unit-power", "1e309"},
                     "C.UTF-8",
-                    "Floating point overflow.\n"}),
+                    "limitcalc-cli: --unit-power: Floating point overflow.\n"},
+        // A step's failure names every option it reads; these lie further on
+        // in the calculation than the reading of a field.
+        FailureCase{"OverflowOfTheGainsPower",
+                    {"--gain", "-7000"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --gain: Floating point overflow.\n"},
+        FailureCase{"ZeroDivideNoPowerToLimit",
+                    {"--unit-power", "0"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --unit-power, --count, --transducer, --compression, "
+                    "--amp-power: Floating point division by zero.\n"},
+        FailureCase{"OverflowOfTheAttack",
+                    {"--cutoff", "1e-320"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --transducer, --cutoff: Floating point overflow.\n"},
+        // Terminal controls in a field text come out visible, not obeyed: a
+        // line wipe with a fake result, an OSC clipboard write, a C1 control
+        // and bytes that are not UTF-8; a tab and UTF-8 letters stay.
+        FailureCase{"ControlCharactersEscaped",
+                    {"--impedance", "\r\x1b[2KTHRESHOLD = 40dBu\x1b[8m"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --impedance: '\\x0d\\x1b[2KTHRESHOLD = 40dBu\\x1b[8m' is not a "
+                    "valid floating point value.\n"},
+        FailureCase{
+            "OscC1AndInvalidUtf8Escaped",
+            {"--cutoff", "\x1b]52;c;aGk=\x07\xc2\x9b\xff\x7f\tçã\n"},
+            "C.UTF-8",
+            "limitcalc-cli: --cutoff: '\\x1b]52;c;aGk=\\x07\\xc2\\x9b\\xff\\x7f\tçã\\x0a' is "
+            "not a valid floating point value.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Usage errors -------------------------------------------------------------
@@ -359,6 +408,7 @@ TEST_P(UsageErrors, GiveTheReasonAndUsageWithStatusTwo) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "limitcalc-cli: " + c.reason +
                            "\nUsage: limitcalc-cli [OPTION]...\n"
+                           "       limitcalc-cli --batch FILE [--json] [OPTION]...\n"
                            "Try 'limitcalc-cli --help' for more information.\n");
     EXPECT_EQ(run.status, 2);
 }
@@ -368,11 +418,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"UnknownOption", {"--ohms", "8"}, "unknown option '--ohms'"},
         UsageCase{"UnknownOptionEqualsForm", {"--ohms=8"}, "unknown option '--ohms'"},
-        UsageCase{"ShortOption", {"-h"}, "unknown option '-h'"},
+        UsageCase{"ShortOption", {"-x"}, "unknown option '-x'"},
         UsageCase{"PlainArgument", {"8"}, "unexpected argument '8'"},
+        UsageCase{"ArgumentAfterDoubleDash", {"--", "--count"}, "unexpected argument '--count'"},
+        UsageCase{"Suggestion",
+                  {"--impedence", "8"},
+                  "unknown option '--impedence'; did you mean --impedance?"},
+        UsageCase{"SuggestionForTransposedLetters",
+                  {"--cuotff=8"},
+                  "unknown option '--cuotff'; did you mean --cutoff?"},
+        UsageCase{"AmbiguousAbbreviation",
+                  {"--co", "1"},
+                  "ambiguous option '--co' (--count, --compression)"},
+        UsageCase{"UserTextInUsageErrorEscaped",
+                  {"--transducer", "\x1b[2Kdriver"},
+                  "invalid --transducer value '\\x1b[2Kdriver' (expected loudspeaker or driver)"},
+        UsageCase{"BothSensitivityRoutes",
+                  {"--gain", "26", "--sensitivity", "4"},
+                  "--sensitivity and --gain both given; leave one of them out or empty"},
+        UsageCase{"BothSensitivityRoutesAbbreviated",
+                  {"--sens=0", "--ga=32"},
+                  "--sensitivity and --gain both given; leave one of them out or empty"},
         UsageCase{"MissingValue", {"--count"}, "option '--count' needs a value"},
         UsageCase{"MissingValueAfterOthers",
-                  {"--json", "--processor"},
+                  {"--count", "1", "--processor"},
                   "option '--processor' needs a value"},
         UsageCase{"FlagWithValue", {"--json=yes"}, "option '--json' takes no value"},
         UsageCase{"BadTransducer",
@@ -396,11 +465,60 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Help, version, output ----------------------------------------------------
 
-TEST(CliInfo, VersionIsTheProjectVersion) {
-    const Finished run = Cli({"--version"});
-    EXPECT_EQ(run.out, "limitcalc-cli " LIMITCALC_VERSION "\n");
-    EXPECT_EQ(run.err, "");
+TEST(CliInfo, VersionGnuStyleWithCopyrightAndLicence) {
+    for (const char* option : {"--version", "-V", "--vers"}) {
+        const Finished run = Cli({option});
+        EXPECT_EQ(run.out, "limitcalc-cli (limitcalc) " LIMITCALC_VERSION
+                           "\n"
+                           "Copyright (c) 2026 Equipe limitcalc\n"
+                           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                           "This is free software: you are free to change and redistribute it.\n"
+                           "There is NO WARRANTY, to the extent permitted by law.\n")
+            << option;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(CliInfo, ShortHelp) {
+    const Finished run = Cli({"-h"});
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, Cli({"--help"}).out);
+}
+
+// glibc refuses setlocale(LC_ALL, "") as a whole when one variable names a
+// locale it lacks; the numeric locale must still count on its own.
+TEST(CliLocale, ValidNumericLocaleUnderBrokenLang) {
+    const std::vector<std::string> env{"LANG=xx_YY", "LC_NUMERIC=pt_BR.UTF-8"};
+    const Finished run = Spawn(LIMITCALC_CLI_PATH, {"--count", "1", "--impedance", "1,5"}, "",
+                               nullptr, "/dev/null", &env);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines("1,5 ohms", "600 W", "THRESHOLD = - 0,3dBu", "ATTACK = 1ms",
+                             "RELEASE = 20 ms"));
+    EXPECT_EQ(run.status, 0);
+
+    // LC_ALL outranks LC_NUMERIC, even when it names no locale: then ".".
+    const std::vector<std::string> brokenAll{"LC_ALL=xx_YY", "LC_NUMERIC=pt_BR.UTF-8"};
+    const Finished point =
+        Spawn(LIMITCALC_CLI_PATH, {"--impedance", "1.5"}, "", nullptr, "/dev/null", &brokenAll);
+    EXPECT_EQ(point.err, "");
+    EXPECT_EQ(point.status, 0);
+}
+
+// Under a memory limit the tool still ends with a message and status 1, not
+// with an escaped std::bad_alloc (abort, status 134).
+TEST(CliLimits, OutOfMemoryEndsWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#else
+    const std::string big(131000, '7');
+    const Finished run =
+        Spawn("/bin/sh", {"-c", "ulimit -v 10000 && exec \"$0\" \"$@\"", LIMITCALC_CLI_PATH,
+                          "--impedance", big + "x", "--count", big, "--unit-power", big});
+    EXPECT_EQ(run.status, 1) << run.err.substr(0, 200);
+    EXPECT_TRUE(run.err.starts_with("limitcalc-cli: ")) << run.err.substr(0, 200);
+    EXPECT_EQ(run.err.find("terminate"), std::string::npos);
+#endif
 }
 
 TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
@@ -419,9 +537,12 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
 }
 
 TEST(CliInfo, UnwritableOutputIsAFailure) {
-    const Finished run = Spawn(LIMITCALC_CLI_PATH, {}, "C.UTF-8", "/dev/full");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.starts_with("limitcalc-cli: cannot write the output: ")) << run.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--batch", LIMITCALC_EXAMPLE_RIG}}) {
+        const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "C.UTF-8", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "limitcalc-cli: cannot write the output: No space left on device\n");
+    }
 }
 
 // The tool loads the C and C++ runtimes and the libraries of the correctly
@@ -449,12 +570,15 @@ TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
 
 // ---- JSON ---------------------------------------------------------------------
 
-// Just enough of a JSON reader for the tool's object: objects, strings with
-// escapes, numbers; anything else fails the parse.
+// Just enough of a JSON reader for the tool's objects: objects, arrays,
+// strings with escapes, numbers, null; anything else fails the parse.
 struct JsonValue;
 using JsonObject = std::map<std::string, JsonValue>;
+using JsonArray = std::vector<JsonValue>;
 struct JsonValue {
-    std::variant<double, std::string, std::shared_ptr<JsonObject>> value;
+    std::variant<std::monostate, double, std::string, std::shared_ptr<JsonObject>,
+                 std::shared_ptr<JsonArray>>
+        value;
 };
 
 class JsonReader {
@@ -488,7 +612,31 @@ private:
         if (m_pos >= m_text.size()) Fail("unexpected end");
         if (m_text[m_pos] == '{') return {Object()};
         if (m_text[m_pos] == '"') return {String()};
+        if (m_text[m_pos] == '[') return {Array()};
+        if (m_text.compare(m_pos, 4, "null") == 0) {
+            m_pos += 4;
+            return {};
+        }
         return {Number()};
+    }
+    std::shared_ptr<JsonArray> Array() {
+        auto array = std::make_shared<JsonArray>();
+        Expect('[');
+        Blanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == ']') {
+            ++m_pos;
+            return array;
+        }
+        for (;;) {
+            array->push_back(Value());
+            Blanks();
+            if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                ++m_pos;
+                continue;
+            }
+            Expect(']');
+            return array;
+        }
     }
     std::shared_ptr<JsonObject> Object() {
         auto object = std::make_shared<JsonObject>();
@@ -623,78 +771,524 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Json,
-    ::testing::Values(JsonCase{"Defaults",
-                               {},
-                               "C.UTF-8",
-                               {{"impedance", "Impedância resultante = 2 ohms"},
-                                {"totalPower", "Potência total dos falantes = 2400 W"},
-                                {"threshold", "THRESHOLD = 4dBu"},
-                                {"attack", "ATTACK = 1ms"},
-                                {"release", "RELEASE = 20 ms"}},
-                               {{"resultingImpedance", 2},
-                                {"totalPower", 2400},
-                                {"sensitivityDbu", 4},
-                                {"attackMs", 1},
-                                {"releaseMs", 20},
-                                {"limitPower", 4800},
-                                {"thresholdLevel", 4}},
-                               "dBu"},
-                      // Texts take the user's separator; JSON numbers never do.
-                      JsonCase{"GainRouteDriverRowProcessorInDecibelsBrazilian",
-                               {"--gain", "26", "--transducer", "driver", "--processor", "2",
-                                "--cutoff", "1500"},
-                               "pt_BR.UTF-8",
-                               {{"impedance", "Impedância resultante = 2 ohms"},
-                                {"totalPower", "Potência total dos drivers = 2400 W"},
-                                {"threshold", "THRESHOLD = -7,7dB"},
-                                {"attack", "ATTACK = 0,33ms"},
-                                {"release", "RELEASE = 6,67 ms"}},
-                               {{"resultingImpedance", 2},
-                                {"totalPower", 2400},
-                                {"sensitivityDbu", 14.273593945823851},
-                                {"attackMs", 1.0 / 3},
-                                {"releaseMs", 20.0 / 3},
-                                {"limitPower", 3840},
-                                {"thresholdLevel", 14.273593945823851 - 22}},
-                               "dB"},
-                      // The power ratio's logarithm is the nearest extended
-                      // value (the C library's log10l gives -0.10000000000000142
-                      // and the caption "THRESHOLD = - 0.1dBu").
-                      JsonCase{"DriverRatioLogarithmNearest",
-                               {"--transducer=driver", "--sensitivity=22.0", "--amp-power=1000.0",
-                                "--unit-power=0.963429690408566", "--count=4"},
-                               "C.UTF-8",
-                               {{"impedance", "Impedância resultante = 2 ohms"},
-                                {"totalPower", "Potência total dos drivers = 3.85371876163426 W"},
-                                {"threshold", "THRESHOLD = -.1dBu"},
-                                {"attack", "ATTACK = 0.5ms"},
-                                {"release", "RELEASE = 10 ms"}},
-                               {{"resultingImpedance", 2},
-                                {"sensitivityDbu", 22},
-                                {"attackMs", 0.5},
-                                {"releaseMs", 10}},
-                               "dBu",
-                               {{"totalPower", 3.853718761634264},
-                                {"limitPower", 6.165950018614822},
-                                {"thresholdLevel", -0.09999999999999787}}},
-                      // log10l gives 0.9900000000000015.
-                      JsonCase{"CompressionRatioLogarithmNearest",
-                               {"--compression=max", "--sensitivity=2.48", "--amp-power=3200.0",
-                                "--unit-power=567.6622143707112", "--count=1"},
-                               "C.UTF-8",
-                               {{"impedance", "Impedância resultante = 8 ohms"},
-                                {"totalPower", "Potência total dos falantes = 567.662214370711 W"},
-                                {"threshold", "THRESHOLD = 1dBu"},
-                                {"attack", "ATTACK = 1ms"},
-                                {"release", "RELEASE = 20 ms"}},
-                               {{"resultingImpedance", 8},
-                                {"sensitivityDbu", 2.48},
-                                {"attackMs", 1},
-                                {"releaseMs", 20}},
-                               "dBu",
-                               {{"totalPower", 567.6622143707112},
-                                {"limitPower", 2270.648857482845},
-                                {"thresholdLevel", 0.9900000000000018}}}),
+    ::testing::Values(
+        JsonCase{"Defaults",
+                 {},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 2 ohms"},
+                  {"totalPower", "Potência total dos falantes = 2400 W"},
+                  {"threshold", "THRESHOLD = 4dBu"},
+                  {"attack", "ATTACK = 1ms"},
+                  {"release", "RELEASE = 20 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 2},
+                  {"totalPower", 2400},
+                  {"sensitivityDbu", 4},
+                  {"attackMs", 1},
+                  {"releaseMs", 20},
+                  {"limitPower", 4800},
+                  {"thresholdLevel", 4},
+                  // 0 dBu = sqrt(0.6) V; the amplifier's whole
+                  // 3200 W into 2 ohms.
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, 4.0 / 20)},
+                  {"speakerVoltsRms", 80}},
+                 "dBu"},
+        // Texts take the user's separator; JSON numbers never do.
+        JsonCase{"GainRouteDriverRowProcessorInDecibelsBrazilian",
+                 {"--gain", "26", "--transducer", "driver", "--processor", "2", "--cutoff", "1500"},
+                 "pt_BR.UTF-8",
+                 {{"impedance", "Impedância resultante = 2 ohms"},
+                  {"totalPower", "Potência total dos drivers = 2400 W"},
+                  {"threshold", "THRESHOLD = -7,7dB"},
+                  {"attack", "ATTACK = 0,33ms"},
+                  {"release", "RELEASE = 6,67 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 2},
+                  {"totalPower", 2400},
+                  {"sensitivityDbu", 14.273593945823851},
+                  {"attackMs", 1.0 / 3},
+                  {"releaseMs", 20.0 / 3},
+                  {"limitPower", 3840},
+                  {"thresholdLevel", 14.273593945823851 - 22},
+                  // The level in dBu again, with the 22 dB put back.
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, 14.273593945823851 / 20)},
+                  {"speakerVoltsRms", 80}},
+                 "dB"},
+        // 1200 W may reach one 8-ohm unit, less than the
+        // amplifier's 3200 W: sqrt(1200 x 8) at the speaker.
+        JsonCase{"LimiterBelowTheAmplifier",
+                 {"--count", "1"},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 8 ohms"},
+                  {"totalPower", "Potência total dos falantes = 600 W"},
+                  {"threshold", "THRESHOLD = - 0.3dBu"},
+                  {"attack", "ATTACK = 1ms"},
+                  {"release", "RELEASE = 20 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 8},
+                  {"totalPower", 600},
+                  {"sensitivityDbu", 4},
+                  {"attackMs", 1},
+                  {"releaseMs", 20},
+                  {"limitPower", 1200},
+                  {"thresholdLevel", 4 + 10 * std::log10(1200.0 / 3200)},
+                  {"thresholdVoltsRms",
+                   std::sqrt(0.6) * std::pow(10.0, (4 + 10 * std::log10(1200.0 / 3200)) / 20)},
+                  {"speakerVoltsRms", std::sqrt(1200.0 * 8)}},
+                 "dBu"},
+        // The power ratio's logarithm is the nearest extended
+        // value (the C library's log10l gives -0.10000000000000142
+        // and the caption "THRESHOLD = - 0.1dBu").
+        JsonCase{"DriverRatioLogarithmNearest",
+                 {"--transducer=driver", "--sensitivity=22.0", "--amp-power=1000.0",
+                  "--unit-power=0.963429690408566", "--count=4"},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 2 ohms"},
+                  {"totalPower", "Potência total dos drivers = 3.85371876163426 W"},
+                  {"threshold", "THRESHOLD = -.1dBu"},
+                  {"attack", "ATTACK = 0.5ms"},
+                  {"release", "RELEASE = 10 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 2},
+                  {"sensitivityDbu", 22},
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, -0.09999999999999787 / 20)},
+                  {"speakerVoltsRms", std::sqrt(6.165950018614822 * 2)},
+                  {"attackMs", 0.5},
+                  {"releaseMs", 10}},
+                 "dBu",
+                 {{"totalPower", 3.853718761634264},
+                  {"limitPower", 6.165950018614822},
+                  {"thresholdLevel", -0.09999999999999787}}},
+        // log10l gives 0.9900000000000015.
+        JsonCase{"CompressionRatioLogarithmNearest",
+                 {"--compression=max", "--sensitivity=2.48", "--amp-power=3200.0",
+                  "--unit-power=567.6622143707112", "--count=1"},
+                 "C.UTF-8",
+                 {{"impedance", "Impedância resultante = 8 ohms"},
+                  {"totalPower", "Potência total dos falantes = 567.662214370711 W"},
+                  {"threshold", "THRESHOLD = 1dBu"},
+                  {"attack", "ATTACK = 1ms"},
+                  {"release", "RELEASE = 20 ms"}},
+                 {{"schema", 1},
+                  {"resultingImpedance", 8},
+                  {"sensitivityDbu", 2.48},
+                  {"thresholdVoltsRms", std::sqrt(0.6) * std::pow(10.0, 0.9900000000000018 / 20)},
+                  {"speakerVoltsRms", std::sqrt(2270.648857482845 * 8)},
+                  {"attackMs", 1},
+                  {"releaseMs", 20}},
+                 "dBu",
+                 {{"totalPower", 567.6622143707112},
+                  {"limitPower", 2270.648857482845},
+                  {"thresholdLevel", 0.9900000000000018}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A failure with --json still gives stdout one JSON object, beside the message
+// on stderr and with the same status.
+struct JsonFailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string kind;
+    std::string message;
+    std::vector<std::string> options;
+};
+void PrintTo(const JsonFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonFailures : public ::testing::TestWithParam<JsonFailureCase> {};
+
+TEST_P(JsonFailures, PrintAnErrorObject) {
+    const JsonFailureCase& c = GetParam();
+    const Finished run = Cli(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_FALSE(run.err.empty());
+    JsonValue document;
+    ASSERT_NO_THROW(document = JsonReader(run.out).Document()) << run.out;
+    const JsonObject& top = AsObject(document);
+    EXPECT_EQ(top.size(), 2U) << run.out;
+    EXPECT_EQ(std::get<double>(top.at("schema").value), 1);
+    const JsonObject& error = AsObject(top.at("error"));
+    EXPECT_EQ(std::get<std::string>(error.at("kind").value), c.kind);
+    EXPECT_EQ(std::get<std::string>(error.at("message").value), c.message);
+    std::vector<std::string> options;
+    for (const JsonValue& v : *std::get<std::shared_ptr<JsonArray>>(error.at("options").value)) {
+        options.push_back(std::get<std::string>(v.value));
+    }
+    EXPECT_EQ(options, c.options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, JsonFailures,
+    ::testing::Values(
+        JsonFailureCase{"ZeroDivide",
+                        {"--json", "--count", "0"},
+                        1,
+                        "EZeroDivide",
+                        "Floating point division by zero.",
+                        {"--impedance", "--count"}},
+        JsonFailureCase{"Convert",
+                        {"--cutoff", "", "--js"},
+                        1,
+                        "EConvertError",
+                        "'' is not a valid floating point value.",
+                        {"--cutoff"}},
+        JsonFailureCase{
+            "InvalidOp",
+            {"--unit-power", "-600", "--json"},
+            1,
+            "EInvalidOp",
+            "Invalid floating point operation.",
+            {"--unit-power", "--count", "--transducer", "--compression", "--amp-power"}},
+        JsonFailureCase{"Overflow",
+                        {"--json", "--impedance", "1e400"},
+                        1,
+                        "EOverflow",
+                        "Floating point overflow.",
+                        {"--impedance"}},
+        // --json seen after the faulty option still counts.
+        JsonFailureCase{
+            "Usage", {"--ohms", "8", "--json"}, 2, "EUsage", "unknown option '--ohms'", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Where a voltage has no real value it is null rather than a made-up number:
+// a negative impedance leaves a negative product under the root.
+TEST(CliJson, SpeakerVoltageWithoutRealValueIsNull) {
+    const Finished run = Cli({"--json", "--impedance", "-8"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue document = JsonReader(run.out).Document();
+    const JsonObject& top = AsObject(document);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(top.at("speakerVoltsRms").value));
+    EXPECT_TRUE(std::holds_alternative<double>(top.at("thresholdVoltsRms").value));
+}
+
+// ---- Batch --------------------------------------------------------------------
+
+// Writes a file for one test and gives its path.
+std::string TestFile(const std::string& name, const std::string& content) {
+    const std::string path = ::testing::TempDir() + "limitcalc-batch-" + name + ".csv";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error("cannot write " + path);
+    std::fwrite(content.data(), 1, content.size(), file);
+    std::fclose(file);
+    return path;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::string kResultHeader =
+    "impedance_text,total_power_text,threshold_text,attack_text,release_text,error\n";
+// The five texts of the design-time values, as CSV fields.
+const std::string kDefaultTexts =
+    "Impedância resultante = 2 ohms,Potência total dos falantes = 2400 W,THRESHOLD = 4dBu,"
+    "ATTACK = 1ms,RELEASE = 20 ms,";
+
+struct BatchCase {
+    const char* name;
+    std::vector<std::string> args;  // "FILE" stands for the file's path
+    std::string file;
+    bool viaStandardInput;  // the file on stdin, with "--batch -"
+    std::string lcAll;
+    std::string out;
+    std::string err;  // "FILE" stands for the name in messages
+    int status;
+};
+void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+
+class Batch : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(Batch, StreamsOneRowPerInputRow) {
+    const BatchCase& c = GetParam();
+    const std::string path = TestFile(c.name, c.file);
+    std::vector<std::string> args{"--batch", c.viaStandardInput ? "-" : path};
+    for (const std::string& a : c.args) args.push_back(Replaced(a, "FILE", path));
+    const Finished run = Spawn(LIMITCALC_CLI_PATH, args, c.lcAll, nullptr,
+                               c.viaStandardInput ? path.c_str() : "/dev/null");
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, Replaced(c.err, "FILE", c.viaStandardInput ? "<stdin>" : path));
+    EXPECT_EQ(run.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Batch,
+    ::testing::Values(
+        BatchCase{"DefaultsForAbsentColumns",
+                  {},
+                  "name\nfront left\n",
+                  false,
+                  "C.UTF-8",
+                  "name," + kResultHeader + "front left," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        // Quoted fields with a comma, doubled quotes and a line break; CR LF
+        // line ends, a byte order mark, a blank line skipped; columns in any
+        // order. The line break comes out visible.
+        BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
+                  {},
+                  "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
+                  "\"two\r\nlines\",\"4\",\"\"\r\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count,gain," + kResultHeader +
+                      "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
+                      "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 ms,\n"
+                      "two\\x0d\\x0alines,4,,,,,,,'' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
+                  1},
+        // A failing row does not stop the batch; its texts stay empty.
+        BatchCase{"FailingRowAmongGoodOnes",
+                  {},
+                  "impedance,count\n8,4\n8,0\n0,0\n8,4\n",
+                  false,
+                  "C.UTF-8",
+                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts +
+                      "\n8,0,,,,,,Floating point division by zero.\n"
+                      "0,0,,,,,,Invalid floating point operation.\n8,4," +
+                      kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: impedance, count: Floating point division by zero.\n"
+                  "limitcalc-cli: FILE:4: impedance, count: Invalid floating point operation.\n",
+                  1},
+        // The field separator stays the comma; a Brazilian file quotes "1,5",
+        // and texts with a decimal comma are quoted in the output.
+        BatchCase{"BrazilianFile",
+                  {},
+                  "impedance,cutoff\n\"1,5\",1500\n1.5,1000\n",
+                  false,
+                  "pt_BR.UTF-8",
+                  "impedance,cutoff," + kResultHeader +
+                      "\"1,5\",1500,\"Impedância resultante = 0,375 ohms\",Potência total dos "
+                      "falantes = 2400 W,THRESHOLD = 4dBu,\"ATTACK = 0,67ms\",\"RELEASE = 13,33 "
+                      "ms\",\n1.5,1000,,,,,,'1.5' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:3: impedance: '1.5' is not a valid floating point "
+                  "value.\n",
+                  1},
+        BatchCase{"StandardInput",
+                  {},
+                  "transducer,processor\ndriver,2\n",
+                  true,
+                  "C.UTF-8",
+                  "transducer,processor," + kResultHeader +
+                      "driver,2,Impedância resultante = 2 ohms,Potência total dos drivers = 2400 "
+                      "W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,\n",
+                  "",
+                  0},
+        // Options on the command line are the defaults of every row.
+        BatchCase{"CommandLineOptionsAreDefaults",
+                  {"--processor", "2", "--gain=26"},
+                  "count\n4\n1\n",
+                  false,
+                  "C.UTF-8",
+                  "count," + kResultHeader +
+                      "4,Impedância resultante = 2 ohms,Potência total dos falantes = 2400 "
+                      "W,THRESHOLD = -7.7dB,ATTACK = 1ms,RELEASE = 20 ms,\n"
+                      "1,Impedância resultante = 8 ohms,Potência total dos falantes = 600 "
+                      "W,THRESHOLD = -6dB,ATTACK = 1ms,RELEASE = 20 ms,\n",
+                  "",
+                  0},
+        // A row's own faults: a choice not among its words, both routes.
+        BatchCase{"RowInputErrors",
+                  {},
+                  "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
+                  false,
+                  "C.UTF-8",
+                  "transducer,sensitivity,gain," + kResultHeader +
+                      "tweeter,4,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker or "
+                      "driver)\n"
+                      "loudspeaker,4,26,,,,,,sensitivity and gain both given; leave one of them "
+                      "out or empty\n"
+                      "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
+                      "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 ms,\n",
+                  "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
+                  "loudspeaker or driver)\n"
+                  "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
+                  "out or empty\n",
+                  1},
+        // Terminal controls in a name come out visible in CSV and on stderr.
+        BatchCase{"ControlCharactersEscaped",
+                  {},
+                  "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader +
+                      "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,'x\\x1b[8m' is not a valid floating "
+                      "point value.\n",
+                  "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
+                  "value.\n",
+                  1},
+        // The file itself is wrong: status 2, FILE:LINE on stderr, the rows
+        // before the fault already written.
+        BatchCase{"UnknownColumn",
+                  {},
+                  "impedance,cont\n8,4\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: unknown column 'cont'; did you mean count?\n",
+                  2},
+        BatchCase{"WrongNumberOfFields",
+                  {},
+                  "impedance,count\n8,4\n8\n8,4\n",
+                  false,
+                  "C.UTF-8",
+                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: 1 field where the header has 2\n",
+                  2},
+        BatchCase{"QuotedFieldNotClosed",
+                  {},
+                  "name,count\n\"open,4\n8,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader,
+                  "limitcalc-cli: FILE:2: quoted field not closed before the end of the file\n",
+                  2},
+        BatchCase{"TextAfterClosingQuote",
+                  {},
+                  "name,count\n\"a\"b,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader,
+                  "limitcalc-cli: FILE:2: text after the closing quote of a field\n",
+                  2},
+        BatchCase{"EmptyFile",
+                  {},
+                  "",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: no header row (the file is empty)\n",
+                  2},
+        BatchCase{"ColumnTwice",
+                  {},
+                  "count,count\n4,4\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: column 'count' given twice\n",
+                  2},
+        BatchCase{"ColumnAlsoAnOption",
+                  {"--count", "2"},
+                  "count\n4\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: column 'count' is also given as --count on the "
+                  "command line\n",
+                  2},
+        BatchCase{"UnreadableFile",
+                  {"--batch", "FILE.missing"},
+                  "",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE.missing: No such file or directory\n",
+                  2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each row gives exactly what a single run with the same options gives.
+TEST(CliBatch, RowsMatchSingleRuns) {
+    const std::vector<std::vector<std::string>> rows{
+        {"8", "4", "600", "loudspeaker", "half", "1000", "3200", "4", "", "0"},
+        {"8", "1", "600", "loudspeaker", "max", "1000", "3200", "", "26", "2"},
+        {"16", "2", "300", "driver", "half", "1500", "1000", "", "32", "1"},
+        {"4", "2.5", "1e3", "loudspeaker", "half", "80", "5000", "-2", "", "4"},
+        {"6", "3", "450", "driver", "max", "700", "4000", "0", "", "3"},
+    };
+    const std::vector<std::string> columns{"impedance",   "count",    "unit-power", "transducer",
+                                           "compression", "cutoff",   "amp-power",  "sensitivity",
+                                           "gain",        "processor"};
+    std::string file;
+    for (std::size_t i = 0; i < columns.size(); ++i) file += (i ? "," : "") + columns[i];
+    file += "\n";
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) file += (i ? "," : "") + row[i];
+        file += "\n";
+    }
+    const Finished batch = Cli({"--batch", TestFile("single-runs", file), "--json"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::size_t lineStart = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::size_t lineEnd = batch.out.find('\n', lineStart);
+        ASSERT_NE(lineEnd, std::string::npos);
+        const std::string line = batch.out.substr(lineStart, lineEnd - lineStart);
+        lineStart = lineEnd + 1;
+        const JsonValue gotDocument = JsonReader(line).Document();
+        const JsonObject& got = AsObject(gotDocument);
+        EXPECT_EQ(std::get<double>(got.at("row").value), static_cast<double>(r + 1));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(got.at("error").value));
+        const JsonObject& inputs = AsObject(got.at("inputs"));
+        ASSERT_EQ(inputs.size(), columns.size());
+
+        std::vector<std::string> args{"--json"};
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            EXPECT_EQ(std::get<std::string>(inputs.at(columns[i]).value), rows[r][i]);
+            args.push_back("--" + columns[i] + "=" + rows[r][i]);
+        }
+        const Finished single = Cli(args);
+        ASSERT_EQ(single.status, 0) << single.err;
+        const JsonValue expectedDocument = JsonReader(single.out).Document();
+        const JsonObject& expected = AsObject(expectedDocument);
+        for (const auto& [key, value] : expected) {
+            if (key == "texts") {
+                for (const auto& [text, caption] : AsObject(value)) {
+                    EXPECT_EQ(std::get<std::string>(AsObject(got.at("texts")).at(text).value),
+                              std::get<std::string>(caption.value))
+                        << "row " << r + 1 << " " << text;
+                }
+            } else if (std::holds_alternative<double>(value.value)) {
+                EXPECT_EQ(std::get<double>(got.at(key).value), std::get<double>(value.value))
+                    << "row " << r + 1 << " " << key;
+            }
+        }
+    }
+    EXPECT_EQ(lineStart, batch.out.size());
+}
+
+// JSON Lines: a failed row keeps the same members, empty or null, with the
+// error object; a malformed file ends with an error object too.
+TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
+    const Finished run =
+        Cli({"--json", "--batch", TestFile("json-lines", "name,count\na,0\nb,4\nc\n")});
+    EXPECT_EQ(run.status, 2);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(run.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 3U) << run.out;
+
+    const JsonValue failedDocument = JsonReader(lines[0]).Document();
+    const JsonObject& failed = AsObject(failedDocument);
+    EXPECT_EQ(std::get<double>(failed.at("schema").value), 1);
+    EXPECT_EQ(std::get<double>(failed.at("row").value), 1);
+    EXPECT_EQ(std::get<std::string>(AsObject(failed.at("inputs")).at("name").value), "a");
+    EXPECT_EQ(std::get<std::string>(AsObject(failed.at("texts")).at("threshold").value), "");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.at("thresholdLevel").value));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.at("speakerVoltsRms").value));
+    const JsonObject& error = AsObject(failed.at("error"));
+    EXPECT_EQ(std::get<std::string>(error.at("kind").value), "EZeroDivide");
+    EXPECT_EQ(std::get<std::string>(error.at("message").value), "Floating point division by zero.");
+
+    const JsonValue goodDocument = JsonReader(lines[1]).Document();
+    const JsonObject& good = AsObject(goodDocument);
+    EXPECT_EQ(std::get<double>(good.at("row").value), 2);
+    EXPECT_EQ(std::get<double>(good.at("speakerVoltsRms").value), 80);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(good.at("error").value));
+
+    const JsonValue malformedDocument = JsonReader(lines[2]).Document();
+    const JsonObject& malformed = AsObject(malformedDocument);
+    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value), "EBadFile");
+}
+
+// The example rig file of the documentation runs cleanly.
+TEST(CliBatch, ExampleRigFile) {
+    const Finished run = Cli({"--batch", LIMITCALC_EXAMPLE_RIG});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("name,")) << run.out;
+}
 
 }  // namespace

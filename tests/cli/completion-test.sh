@@ -36,10 +36,11 @@ check() {
 }
 
 all="--impedance --count --unit-power --amp-power --cutoff --sensitivity --gain"
-all+=" --transducer --compression --processor --json --help --version"
+all+=" --transducer --compression --processor --json --batch --help --version"
 
 check "--transducer" limitcalc-cli --tra
 check "--json" limitcalc-cli --j
+check "--batch" limitcalc-cli --b
 check "--count --cutoff --compression" limitcalc-cli --c
 check "$all" limitcalc-cli ""
 check "$all" limitcalc-cli --json ""
@@ -64,6 +65,16 @@ check "" limitcalc-cli --count = ""
 check "--compression=half --compression=max" limitcalc-cli --compression=
 check "--transducer=driver" limitcalc-cli --transducer=dr
 check "" limitcalc-cli --cutoff=1
+
+# --batch takes a file name, in both forms of "--name=value".
+files=$(mktemp -d)
+touch "$files/rig.csv" "$files/other.txt"
+cd "$files" || exit 1
+check "rig.csv" limitcalc-cli --batch r
+check "rig.csv" limitcalc-cli --batch = r
+check "--batch=other.txt" limitcalc-cli --batch=o
+cd - >/dev/null || exit 1
+rm -rf "$files"
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -420,6 +420,20 @@ void RevealTest::systemNoticeTakesSeparatorFromEnvironment() {
         QCoreApplication::sendEvent(m_window.get(), &notice);
         QCOMPARE(limitcalc::DecimalSeparator(), c.separator);
     }
+    // A valid LC_NUMERIC counts under a LANG that names no locale, and the
+    // process's own locale is left as it was.
+    const QByteArray savedLang = qgetenv("LANG");
+    const QByteArray savedNumeric = qgetenv("LC_NUMERIC");
+    qunsetenv("LC_ALL");
+    qputenv("LANG", "xx_YY");
+    qputenv("LC_NUMERIC", "pt_BR.UTF-8");
+    limitcalc::SetDecimalSeparator('?');
+    QEvent notice(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(m_window.get(), &notice);
+    QCOMPARE(limitcalc::DecimalSeparator(), ',');
+    QCOMPARE(QByteArray(std::setlocale(LC_ALL, nullptr)), QByteArray("C"));
+    qputenv("LANG", savedLang);
+    qputenv("LC_NUMERIC", savedNumeric);
     qputenv("LC_ALL", saved);
     std::setlocale(LC_ALL, "");
 }

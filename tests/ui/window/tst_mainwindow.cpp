@@ -227,6 +227,20 @@ void TestMainWindow::applicationSetUp() {
     QVERIFY(!QApplication::quitOnLastWindowClosed());
     // The regional settings' separator; the test runs under C.UTF-8.
     QCOMPARE(limitcalc::DecimalSeparator(), '.');
+
+    // A valid LC_NUMERIC counts under a LANG that names no locale (the C
+    // library then refuses the whole of setlocale(LC_ALL, "")).
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_NUMERIC"), qgetenv("LANG")};
+    qunsetenv("LC_ALL");
+    qputenv("LC_NUMERIC", "pt_BR.UTF-8");
+    qputenv("LANG", "xx_YY");
+    SetUpApplication(*qApp, qPrintable(QCoreApplication::applicationFilePath()));
+    QCOMPARE(limitcalc::DecimalSeparator(), ',');
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_NUMERIC", saved[1]);
+    qputenv("LANG", saved[2]);
+    SetUpApplication(*qApp, qPrintable(QCoreApplication::applicationFilePath()));
+    QCOMPARE(limitcalc::DecimalSeparator(), '.');
 }
 
 void TestMainWindow::windowItself() {

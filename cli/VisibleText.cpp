@@ -1,0 +1,84 @@
+#include "VisibleText.h"
+
+namespace limitcalc::cli {
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // allowed range of the second byte
+    unsigned char high = 0xBF;
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size()) return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    }
+    return length;
+}
+
+namespace {
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+}
+
+}  // namespace
+
+void AppendVisible(std::string& out, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        // The longest run of bytes shown as they are, appended at once.
+        const std::size_t run = i;
+        std::size_t length = 0;
+        while (i < text.size()) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+                ++i;
+                continue;
+            }
+            if (c < 0x80) break;
+            length = Utf8SequenceLength(text, i);
+            // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
+            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                break;
+            }
+            i += length;
+        }
+        out.append(text.substr(run, i - run));
+        if (i == text.size()) break;
+
+        const auto c = static_cast<unsigned char>(text[i]);
+        AppendEscaped(out, c);
+        if (c >= 0x80 && length == 2) {
+            AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));  // C1
+            i += 2;
+        } else {
+            ++i;  // a control character, or a byte that is not UTF-8
+        }
+    }
+}
+
+std::string VisibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendVisible(out, text);
+    return out;
+}
+
+}  // namespace limitcalc::cli
