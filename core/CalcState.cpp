@@ -87,4 +87,14 @@ void ApplySensitivityPreset(CalcState& state, SensitivityPreset preset, DisplayS
     }
 }
 
+std::array<double, 20> StateNumbers(const CalcState& s) {
+    return {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
+            s.UnitPower,        s.AmpPower,        s.TotalPower,
+            s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
+            s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
+            s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
+            s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
+            s.LevelOffset,      s.TransducerIndex};
+}
+
 }  // namespace limitcalc

@@ -33,6 +33,10 @@ struct CalcState {
     double TransducerIndex = 0;     // last row reported by ComboBox2, -1 for none
 };
 
+// Every number of the state, in declaration order, for checks that compare
+// or scan whole states: a fresh state -> twenty zeros.
+std::array<double, 20> StateNumbers(const CalcState& s);
+
 // The rows of the transducer-type list ComboBox2 and the wording each one sets.
 struct TransducerRow {
     const char* listText;

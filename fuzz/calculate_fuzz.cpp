@@ -34,25 +34,14 @@ struct CountingSink : DisplaySink {
     }
 };
 
-// Every number of the state.
-std::array<double, 20> Numbers(const CalcState& s) {
-    return {s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
-            s.UnitPower,        s.AmpPower,        s.TotalPower,
-            s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
-            s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
-            s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
-            s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
-            s.LevelOffset,      s.TransducerIndex};
-}
-
 void CheckFinite(const CalcState& s) {
-    for (double v : Numbers(s)) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
+    for (double v : StateNumbers(s)) FUZZ_CHECK(std::isfinite(v), "an infinity or NaN was stored");
 }
 
 // The same state, every number bit for bit.
 bool SameState(const CalcState& a, const CalcState& b) {
-    const std::array<double, 20> na = Numbers(a);
-    const std::array<double, 20> nb = Numbers(b);
+    const std::array<double, 20> na = StateNumbers(a);
+    const std::array<double, 20> nb = StateNumbers(b);
     return std::memcmp(na.data(), nb.data(), sizeof na) == 0 && a.LevelUnit == b.LevelUnit;
 }
 

@@ -35,17 +35,8 @@ struct Outcome {
 
 // The same state, every number bit for bit.
 bool SameState(const CalcState& a, const CalcState& b) {
-    auto numbers = [](const CalcState& s) {
-        return std::array<double, 20>{s.NominalImpedance, s.ParallelCount,   s.ResultingImpedance,
-                                      s.UnitPower,        s.AmpPower,        s.TotalPower,
-                                      s.LimitPower,       s.AttackDivisor,   s.CutoffFrequency,
-                                      s.GainDb,           s.GainAttenuation, s.SensitivityDbu,
-                                      s.AttackMs,         s.ReleaseMs,       s.PowerRatioDb,
-                                      s.ThresholdLevel,   s.PowerFactor,     s.CompressionDivisor,
-                                      s.LevelOffset,      s.TransducerIndex};
-    };
-    const std::array<double, 20> na = numbers(a);
-    const std::array<double, 20> nb = numbers(b);
+    const std::array<double, 20> na = StateNumbers(a);
+    const std::array<double, 20> nb = StateNumbers(b);
     return std::memcmp(na.data(), nb.data(), sizeof na) == 0 && a.LevelUnit == b.LevelUnit;
 }
 

@@ -42,15 +42,7 @@ const Updates kRow1Updates = {
 
 TEST(CalcState, StartsAtZeroWithEmptyUnit) {
     const CalcState state;
-    const double numbers[] = {
-        state.NominalImpedance, state.ParallelCount,   state.ResultingImpedance,
-        state.UnitPower,        state.AmpPower,        state.TotalPower,
-        state.LimitPower,       state.AttackDivisor,   state.CutoffFrequency,
-        state.GainDb,           state.GainAttenuation, state.SensitivityDbu,
-        state.AttackMs,         state.ReleaseMs,       state.PowerRatioDb,
-        state.ThresholdLevel,   state.PowerFactor,     state.CompressionDivisor,
-        state.LevelOffset,      state.TransducerIndex};
-    for (double n : numbers) EXPECT_EQ(n, 0);
+    for (double n : StateNumbers(state)) EXPECT_EQ(n, 0);
     EXPECT_EQ(state.LevelUnit, "");
 }
 
