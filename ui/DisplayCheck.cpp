@@ -1,9 +1,18 @@
 #include "DisplayCheck.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,17 +37,79 @@ std::string XServerProblem(std::string_view display) {
     return "no X server accepts a connection on " + quoted;
 }
 
+// Whether a compositor listens on the socket that a Wayland client connects
+// to: WAYLAND_DISPLAY (wayland-0 when unset), a path or a name in
+// XDG_RUNTIME_DIR, as libwayland-client resolves it.
+bool WaylandCompositorAccepts() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    std::string path = name != nullptr ? name : "wayland-0";
+    if (path.empty()) return false;
+    if (path.front() != '/') {
+        const std::string_view runtime = Environment("XDG_RUNTIME_DIR");
+        if (runtime.empty()) return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool accepted =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// Whether one of the folders Qt looks in holds its Wayland platform plugin
+// (package qt6-wayland, which the program does not depend on).
+bool WaylandPluginInstalled() {
+    QStringList folders;
+    const QByteArray platformPath = qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!platformPath.isEmpty()) folders << QString::fromLocal8Bit(platformPath);
+    for (const QString& base : QString::fromLocal8Bit(qgetenv("QT_PLUGIN_PATH"))
+                                   .split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        folders << base + QStringLiteral("/platforms");
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
     const std::string_view platform = Environment("QT_QPA_PLATFORM");
     if (!platform.empty() && platform != "xcb") return true;
-    if (platform.empty() && !Environment("WAYLAND_DISPLAY").empty()) return true;
+
+    // Without a platform chosen, Qt tries Wayland first in a Wayland session
+    // and then X11; the window opens when either can.
+    std::string waylandProblem;
+    if (platform.empty() && (std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                             Environment("XDG_SESSION_TYPE") == "wayland")) {
+        const char* name = std::getenv("WAYLAND_DISPLAY");
+        const std::string quoted = name != nullptr
+                                       ? "WAYLAND_DISPLAY=\"" + std::string(name) + "\""
+                                       : std::string("wayland-0 (WAYLAND_DISPLAY is not set)");
+        if (!WaylandCompositorAccepts()) {
+            waylandProblem = "no Wayland compositor accepts a connection on " + quoted;
+        } else if (!WaylandPluginInstalled()) {
+            waylandProblem = "Qt's Wayland platform (package qt6-wayland) is not installed";
+        } else {
+            return true;
+        }
+    }
 
     const std::string_view display = Environment("DISPLAY");
-    const std::string problem =
+    const std::string xProblem =
         display.empty() ? std::string("DISPLAY is not set") : XServerProblem(display);
-    if (problem.empty()) return true;
+    if (xProblem.empty()) return true;
+    const std::string problem =
+        waylandProblem.empty() ? xProblem : waylandProblem + ", and " + xProblem;
     std::fprintf(stderr,
                  "limitcalc: no display could be opened: %s.\n"
                  "Run limitcalc from a desktop session, or on a virtual display with:\n"

@@ -8,10 +8,13 @@ namespace limitcalc::ui {
 
 // True when the platform Qt is about to use can open a window: another
 // platform than X11 chosen through QT_QPA_PLATFORM (Qt reports its own
-// problems there), a Wayland session, or an X server that accepts a
-// connection on DISPLAY. Otherwise prints on stderr what is wrong and what to
-// do, and returns false.
+// problems there), a Wayland compositor that accepts a connection (in a
+// Wayland session or with WAYLAND_DISPLAY set) while Qt's Wayland platform is
+// installed, or an X server that accepts a connection on DISPLAY. Otherwise
+// prints on stderr what is wrong and what to do, and returns false.
 //   DISPLAY unset -> false, "limitcalc: no display could be opened: DISPLAY is not set. ..."
+//   WAYLAND_DISPLAY=none, DISPLAY unset -> false, "...: no Wayland compositor accepts a
+//       connection on WAYLAND_DISPLAY=\"none\", and DISPLAY is not set. ..."
 //   QT_QPA_PLATFORM=offscreen -> true
 bool DisplayAvailable();
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -365,9 +366,21 @@ void RefreshAccessibleNames(TpnlVisorPri& window) {
         if (*row.unit != '\0') name += QStringLiteral(" (%1)").arg(captionOf(row.unit));
         QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(row.control));
         if (control->accessibleName() != name) control->setAccessibleName(name);
+        // A drop-down box's text is typed into a line edit of its own, which
+        // assistive technology lists as a field of its own: it takes the name.
+        if (auto* box = qobject_cast<QComboBox*>(control); box != nullptr && box->lineEdit()) {
+            if (box->lineEdit()->accessibleName() != name) box->lineEdit()->setAccessibleName(name);
+        }
     }
     for (GroupBox* box : window.findChildren<GroupBox*>()) {
-        const QString name = GroupName(box->Caption());
+        // A box without a caption of its own is named by the group around it
+        // (else Qt would name it by that group's caption with its rule).
+        QString name = GroupName(box->Caption());
+        for (auto* outer = qobject_cast<GroupBox*>(box->parentWidget());
+             name.isEmpty() && outer != nullptr;
+             outer = qobject_cast<GroupBox*>(outer->parentWidget())) {
+            name = GroupName(outer->Caption());
+        }
         if (box->accessibleName() != name) box->setAccessibleName(name);
     }
 }

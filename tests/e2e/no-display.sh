@@ -12,30 +12,41 @@ mkdir -m 700 "$work/runtime"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# Runs the program for at most 3 s with DISPLAY as given ("-" for unset) and
-# QT_QPA_PLATFORM as given ("-" for unset), never a Wayland display.
+# Runs the program for at most 3 s with DISPLAY, QT_QPA_PLATFORM and
+# WAYLAND_DISPLAY as given ("-" for unset; "session" for no WAYLAND_DISPLAY
+# in a session that calls itself Wayland). No compositor listens anywhere.
 run() {
-    local display=$1 platform=$2
-    local env_args=(-u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM
+    local display=$1 platform=$2 wayland=$3
+    local env_args=(-u WAYLAND_DISPLAY -u DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE
         XDG_RUNTIME_DIR="$work/runtime" LC_ALL=C.UTF-8)
     [ "$display" = - ] || env_args+=(DISPLAY="$display")
     [ "$platform" = - ] || env_args+=(QT_QPA_PLATFORM="$platform")
+    case $wayland in
+        -) ;;
+        session) env_args+=(XDG_SESSION_TYPE=wayland) ;;
+        *) env_args+=(WAYLAND_DISPLAY="$wayland") ;;
+    esac
     env "${env_args[@]}" timeout 3 "$program" >"$work/out" 2>"$work/err"
 }
 
-# DISPLAY, QT_QPA_PLATFORM, what is expected, and the reason the message gives.
+# DISPLAY, QT_QPA_PLATFORM, WAYLAND_DISPLAY, what is expected, and the reason
+# the message gives.
 cases=(
-    "-|-|refused|DISPLAY is not set"
-    ":99999|-|refused|no X server accepts a connection on DISPLAY=\":99999\""
-    ":99999|xcb|refused|no X server accepts a connection on DISPLAY=\":99999\""
-    "nonsense|-|refused|DISPLAY=\"nonsense\" names no display"
-    "-|offscreen|starts|"
-    ":99999|offscreen|starts|"
+    "-|-|-|refused|DISPLAY is not set"
+    ":99999|-|-|refused|no X server accepts a connection on DISPLAY=\":99999\""
+    ":99999|xcb|-|refused|no X server accepts a connection on DISPLAY=\":99999\""
+    "nonsense|-|-|refused|DISPLAY=\"nonsense\" names no display"
+    "-|-|wayland-99|refused|no Wayland compositor accepts a connection on WAYLAND_DISPLAY=\"wayland-99\", and DISPLAY is not set"
+    ":99999|-|/nonexistent/wayland-0|refused|no Wayland compositor accepts a connection on WAYLAND_DISPLAY=\"/nonexistent/wayland-0\", and no X server accepts a connection on DISPLAY=\":99999\""
+    "-|-|session|refused|no Wayland compositor accepts a connection on wayland-0 (WAYLAND_DISPLAY is not set), and DISPLAY is not set"
+    "-|offscreen|-|starts|"
+    ":99999|offscreen|-|starts|"
+    "-|offscreen|wayland-99|starts|"
 )
 for entry in "${cases[@]}"; do
-    IFS='|' read -r display platform expected reason <<<"$entry"
-    label="DISPLAY=$display QT_QPA_PLATFORM=$platform"
-    run "$display" "$platform"
+    IFS='|' read -r display platform wayland expected reason <<<"$entry"
+    label="DISPLAY=$display QT_QPA_PLATFORM=$platform WAYLAND_DISPLAY=$wayland"
+    run "$display" "$platform" "$wayland"
     status=$?
     if [ "$expected" = starts ]; then
         # Still running when the time is up: it came up.

@@ -9,6 +9,8 @@
 #include <qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -76,6 +78,7 @@ private slots:
     void controls();
     void buddies_data();
     void buddies();
+    void wholeTree();
     void readoutsBeforeAndAfterCalcular();
     void readoutsAfterFailure();
     void namesFollowTheWording();
@@ -209,6 +212,45 @@ void TestAccessibility::buddies() {
         labelled = labelled || other->object()->objectName() == label;
     }
     QVERIFY2(labelled, qPrintable(field + " is not labelled by " + label));
+}
+
+// Walks what a screen reader finds below `iface`, visible or not.
+void Walk(QAccessibleInterface* iface, std::vector<QAccessibleInterface*>& found) {
+    found.push_back(iface);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* child = iface->child(i)) Walk(child, found);
+    }
+}
+
+void TestAccessibility::wholeTree() {
+    // Every field a screen reader can land on, the drop-down boxes' own line
+    // edits too, and every group is named, and no name reads out the
+    // underscores that draw a group's rule.
+    std::vector<QAccessibleInterface*> found;
+    Walk(Interface(m_window.get()), found);
+    int fields = 0;
+    for (QAccessibleInterface* iface : found) {
+        const QString name = AnnouncedName(iface);
+        QString where = QStringLiteral("?");
+        if (const QObject* object = iface->object()) {
+            where = object->objectName() + QLatin1Char('/') +
+                    QLatin1String(object->metaObject()->className());
+        }
+        QVERIFY2(!name.contains(QLatin1Char('_')), qPrintable(where + ": " + name));
+        // What the window shows (the list of an open box is a window of its own).
+        auto* widget = qobject_cast<QWidget*>(iface->object());
+        if (widget == nullptr || !widget->isVisibleTo(m_window.get())) continue;
+        const QAccessible::Role role = iface->role();
+        if (role == QAccessible::EditableText || role == QAccessible::ComboBox ||
+            role == QAccessible::Grouping) {
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(where + " has no name"));
+            fields += role != QAccessible::Grouping;
+        }
+    }
+    // Edit1-Edit7 and the two boxes with their line edits.
+    QCOMPARE(fields, 11);
+    QCOMPARE(Name(m_window->ComboBox1->lineEdit()), QStringLiteral("Equipamento"));
+    QCOMPARE(Name(m_window->GroupBox6), Name(m_window->GroupBox7));
 }
 
 void TestAccessibility::readoutsBeforeAndAfterCalcular() {
