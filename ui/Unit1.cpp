@@ -25,7 +25,7 @@
 
 #include "AppIcons.h"
 #include "LayoutFont.h"
-#include "PanelAccessible.h"
+#include "Accessibility.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
 
@@ -528,7 +528,7 @@ private:
 TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     pnlVisorPri = this;
     InstallLayoutFont();
-    InstallPanelAccessibility();
+    InstallAccessibility();
     setObjectName(QStringLiteral("pnlVisorPri"));
     setWindowTitle(QCoreApplication::applicationName());
     setWindowIcon(QIcon(QPixmap::fromImage(WindowIconImage())));

@@ -51,17 +51,6 @@ QAccessibleInterface* Interface(QObject* object) {
 
 QString Name(QObject* object) { return Interface(object)->text(QAccessible::Name); }
 
-// The name a screen reader announces. On Linux Qt names a combo box by its
-// text and relates it to its label, which screen readers announce instead.
-QString AnnouncedName(QAccessibleInterface* iface) {
-#ifdef Q_OS_UNIX
-    if (iface->role() == QAccessible::ComboBox) {
-        const auto labels = iface->relations(QAccessible::Label);
-        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name);
-    }
-#endif
-    return iface->text(QAccessible::Name);
-}
 QString Value(QObject* object) { return Interface(object)->text(QAccessible::Value); }
 
 }  // namespace
@@ -180,8 +169,13 @@ void TestAccessibility::controls() {
     QVERIFY(widget != nullptr);
     QAccessibleInterface* iface = Interface(widget);
     QCOMPARE(int(iface->role()), role);
-    QCOMPARE(AnnouncedName(iface), name);
-    if (role == QAccessible::ComboBox) QCOMPARE(widget->accessibleName(), name);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    if (role == QAccessible::ComboBox) {
+        // Named by its label on every platform (Qt on Linux would take its
+        // text), its text the value.
+        QCOMPARE(widget->accessibleName(), name);
+        QCOMPARE(iface->text(QAccessible::Value), qobject_cast<QComboBox*>(widget)->currentText());
+    }
     QCOMPARE(iface->text(QAccessible::Description), description);
     // What a screen reader finds by walking the window reaches the control.
     QAccessibleInterface* parent = iface->parent();
@@ -230,7 +224,7 @@ void TestAccessibility::wholeTree() {
     Walk(Interface(m_window.get()), found);
     int fields = 0;
     for (QAccessibleInterface* iface : found) {
-        const QString name = AnnouncedName(iface);
+        const QString name = iface->text(QAccessible::Name);
         QString where = QStringLiteral("?");
         if (const QObject* object = iface->object()) {
             where = object->objectName() + QLatin1Char('/') +
