@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Accessibility.h"
 #include "AppIcons.h"
 #include "LayoutFont.h"
-#include "Accessibility.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
 
