@@ -7,6 +7,7 @@
 
 #include "Failures.h"
 #include "MeterReadings.h"
+#include "NumberText.h"
 #include "VisibleText.h"
 
 namespace limitcalc::cli {
@@ -211,6 +212,16 @@ void AppendJsonNumber(std::string& out, double value) {
         return;
     }
     std::array<char, 32> buffer{};
+    // A whole number below 10^4 in magnitude is its digits: shorter than any
+    // exponent form, so that is what the shortest form gives, and the integer
+    // conversion is much cheaper. (-0 keeps its sign through the general path.)
+    if (std::fabs(value) < 1e4 && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        const auto whole =
+            std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<int>(value));
+        out.append(buffer.data(), whole.ptr);
+        return;
+    }
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     out.append(buffer.data(), result.ptr);
 }
@@ -251,24 +262,102 @@ std::string FailureJson(const Failure& failure, bool oneLine) {
     return out;
 }
 
-void AppendRowJson(std::string& out, long long row,
-                   const std::vector<std::pair<std::string, std::string>>& inputs,
-                   const Outcome* outcome, const Failure* failure) {
-    ObjectWriter object(out, true);
-    object.Number("schema", kJsonSchema);
-    object.Number("row", static_cast<double>(row));
-    ObjectWriter echoed = object.Object("inputs");
-    for (const auto& [column, text] : inputs) echoed.String(column, text);
-    echoed.End();
-    AppendOutcomeMembers(object, failure ? nullptr : outcome);
-    object.Key("error");
-    if (failure) {
-        AppendFailure(out, *failure);
-    } else {
-        out += "null";
+namespace {
+
+// A text the program made itself (a caption with its number and unit) as a
+// JSON string. Those are valid UTF-8 with no quote, backslash or control
+// character, so they go out as they are, unless the locale's decimal
+// separator is a byte that would need care.
+void AppendOwnText(std::string& out, std::string_view text, bool plainSeparator) {
+    if (!plainSeparator) {
+        AppendJsonString(out, text);
+        return;
     }
-    object.End();
-    out += '\n';
+    out += '"';
+    out.append(text);
+    out += '"';
+}
+
+void AppendNumberOrNull(std::string& out, std::optional<double> value) {
+    if (value) {
+        AppendJsonNumber(out, *value);
+    } else {
+        out.append("null");
+    }
+}
+
+}  // namespace
+
+RowJsonWriter::RowJsonWriter(const std::vector<std::string>& columns) {
+    m_keys.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        // Column names are checked against the option names, so none needs escaping.
+        m_keys.push_back((i == 0 ? "\"" : ",\"") + columns[i] + "\":");
+    }
+}
+
+void RowJsonWriter::Append(std::string& out, long long row, const std::string* fields,
+                           const Outcome* outcome, const Failure* failure) const {
+    // The same members, in the same order, as the compact ObjectWriter layout
+    // of the single run, written from fixed pieces: a batch writes millions.
+    out.append("{\"schema\":1,\"row\":");
+    std::array<char, 24> digits{};
+    out.append(digits.data(), std::to_chars(digits.data(), digits.data() + digits.size(), row).ptr);
+    out.append(",\"inputs\":{");
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        out.append(m_keys[i]);
+        AppendJsonString(out, fields[i]);
+    }
+    if (failure || !outcome) {
+        out.append(
+            "},\"texts\":{\"impedance\":\"\",\"totalPower\":\"\",\"threshold\":\"\","
+            "\"attack\":\"\",\"release\":\"\"},\"resultingImpedance\":null,\"totalPower\":null,"
+            "\"sensitivityDbu\":null,\"attackMs\":null,\"releaseMs\":null,\"limitPower\":null,"
+            "\"thresholdLevel\":null,\"levelUnit\":null,\"thresholdVoltsRms\":null,"
+            "\"speakerVoltsRms\":null,\"error\":");
+        if (failure) {
+            AppendFailure(out, *failure);
+        } else {
+            out.append("null");
+        }
+        out.append("}\n");
+        return;
+    }
+    const char separator = DecimalSeparator();
+    const bool plain =
+        separator >= 0x20 && separator < 0x7F && separator != '"' && separator != '\\';
+    const CalcState& s = outcome->state;
+    out.append("},\"texts\":{\"impedance\":");
+    AppendOwnText(out, outcome->impedanceLine, plain);
+    out.append(",\"totalPower\":");
+    AppendOwnText(out, outcome->totalPowerLine, plain);
+    out.append(",\"threshold\":");
+    AppendOwnText(out, outcome->thresholdLine, plain);
+    out.append(",\"attack\":");
+    AppendOwnText(out, outcome->attackLine, plain);
+    out.append(",\"release\":");
+    AppendOwnText(out, outcome->releaseLine, plain);
+    out.append("},\"resultingImpedance\":");
+    AppendJsonNumber(out, s.ResultingImpedance);
+    out.append(",\"totalPower\":");
+    AppendJsonNumber(out, s.TotalPower);
+    out.append(",\"sensitivityDbu\":");
+    AppendJsonNumber(out, s.SensitivityDbu);
+    out.append(",\"attackMs\":");
+    AppendJsonNumber(out, s.AttackMs);
+    out.append(",\"releaseMs\":");
+    AppendJsonNumber(out, s.ReleaseMs);
+    out.append(",\"limitPower\":");
+    AppendJsonNumber(out, s.LimitPower);
+    out.append(",\"thresholdLevel\":");
+    AppendJsonNumber(out, s.ThresholdLevel);
+    out.append(",\"levelUnit\":");
+    AppendJsonString(out, s.LevelUnit);
+    out.append(",\"thresholdVoltsRms\":");
+    AppendNumberOrNull(out, ThresholdVoltsRms(s));
+    out.append(",\"speakerVoltsRms\":");
+    AppendNumberOrNull(out, SpeakerVoltsRms(s));
+    out.append(",\"error\":null}\n");
 }
 
 }  // namespace limitcalc::cli

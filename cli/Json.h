@@ -52,12 +52,21 @@ std::string OutcomeJson(const Outcome& outcome);
 // and a newline; indented like OutcomeJson, or on one line for JSON Lines.
 std::string FailureJson(const Failure& failure, bool oneLine = false);
 
-// One line of a batch's JSON Lines output: "schema", "row", the row's input
-// texts under "inputs" (column name and text, in the file's order), the
-// outcome's fields (empty texts and null numbers for a failed row) and
-// "error" (null, or the object of FailureJson).
-void AppendRowJson(std::string& out, long long row,
-                   const std::vector<std::pair<std::string, std::string>>& inputs,
-                   const Outcome* outcome, const Failure* failure);
+// The lines of a batch's JSON Lines output, one per row: "schema", "row", the
+// row's input texts under "inputs" (column name and text, in the file's
+// order), the outcome's fields (empty texts and null numbers for a failed
+// row) and "error" (null, or the object of FailureJson). The pieces that are
+// the same in every row are made once.
+class RowJsonWriter {
+public:
+    explicit RowJsonWriter(const std::vector<std::string>& columns);
+
+    // fields holds one text per column.
+    void Append(std::string& out, long long row, const std::string* fields, const Outcome* outcome,
+                const Failure* failure) const;
+
+private:
+    std::vector<std::string> m_keys;  // each column's key with its colon, and the comma before
+};
 
 }  // namespace limitcalc::cli

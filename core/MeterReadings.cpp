@@ -26,7 +26,9 @@ std::optional<double> SpeakerVoltsRms(const CalcState& state) {
     const Extended product =
         Extended{std::min(state.LimitPower, state.AmpPower)} * state.ResultingImpedance;
     if (product < 0) return std::nullopt;
-    return Finite(std::sqrt(product));
+    // A meter reads no negative zero: the square root keeps the sign of a -0
+    // impedance, and adding 0 drops it.
+    return Finite(std::sqrt(product) + 0.0L);
 }
 
 }  // namespace limitcalc
