@@ -405,6 +405,10 @@ int Batch::Run(std::FILE* stream) {
             }
         }
         WriteRow(row, failed ? nullptr : &outcome, failed ? &failure : nullptr);
+        // The rows before a failed row's message first, so that output and
+        // errors sent to the same place stay in order (as GNU tools flush
+        // stdout first).
+        if (failed) m_out.Flush();
         if (m_out.Failed()) {  // a full disk or a closed pipe: no use going on
             m_out.Flush();
             WriteError(std::string(kProgram) + "cannot write the output: " + std::strerror(errno));
@@ -412,9 +416,6 @@ int Batch::Run(std::FILE* stream) {
         }
         if (failed) {
             anyFailed = true;
-            // The rows before it first, so that output and errors sent to the
-            // same place stay in order (as GNU tools flush stdout first).
-            m_out.Flush();
             const std::string where = InputList(failure.inputs, "");
             WriteError(std::string(kProgram) + m_fileName + ":" + std::to_string(reader.Line()) +
                        ": " + (where.empty() ? "" : where + ": ") + failure.message);

@@ -536,9 +536,15 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
     }
 }
 
+std::string TestFile(const std::string& name, const std::string& content);
+
 TEST(CliInfo, UnwritableOutputIsAFailure) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--batch", LIMITCALC_EXAMPLE_RIG}}) {
+    // The last: a failed row, whose rows before it are written first.
+    const std::string failingRow = TestFile("unwritable", "count\n4\n0\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--batch", LIMITCALC_EXAMPLE_RIG},
+                                                 {"--json", "--batch", LIMITCALC_EXAMPLE_RIG},
+                                                 {"--batch", failingRow}}) {
         const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "C.UTF-8", "/dev/full");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "limitcalc-cli: cannot write the output: No space left on device\n");
