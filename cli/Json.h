@@ -26,6 +26,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 //   JsonNumber(14.3) == "14.3"    JsonNumber(1e21) == "1e+21"    JsonNumber(-0.0) == "-0"
 std::string JsonNumber(double value);
 void AppendJsonNumber(std::string& out, double value);
+// The same into out, which has room for 24 characters; gives the end.
+char* WriteJsonNumber(char* out, double value);
 
 // Why a calculation gave no result: the failure's kind ("EZeroDivide", or
 // "EUsage", "EBadFile", "EInvalidInput" for the tool's own), the message as
@@ -63,10 +65,11 @@ public:
 
     // fields holds one text per column.
     void Append(std::string& out, long long row, const std::string* fields, const Outcome* outcome,
-                const Failure* failure) const;
+                const Failure* failure);
 
 private:
     std::vector<std::string> m_keys;  // each column's key with its colon, and the comma before
+    std::string m_scratch;            // a text that needs escaping, escaped
 };
 
 }  // namespace limitcalc::cli

@@ -206,7 +206,7 @@ TEST(JsonNumbersShortCut, SameTextsAsTheShortestForm) {
 // A batch row's line: the row is a count, never in a number's exponent form,
 // and the members come in the order of the single run's object.
 TEST(RowJson, RowNumberWholeAndMembersInOrder) {
-    const RowJsonWriter writer({"name", "count"});
+    RowJsonWriter writer({"name", "count"});
     const std::vector<std::string> fields{"Sub \"L\"", "0"};
     const Failure failure{
         "EZeroDivide", "Floating point division by zero.", {Input::Impedance, Input::Count}};
