@@ -322,6 +322,19 @@ public:
         AppendJsonString(scratch, text);
         Put(scratch);
     }
+    // A text the program made itself (a caption with its number and unit):
+    // valid UTF-8 with no quote, backslash or control character, so it goes
+    // out as it is, unless the locale's decimal separator is a byte that
+    // needs care.
+    void OwnText(std::string_view text, bool plainSeparator, std::string& scratch) {
+        if (!plainSeparator) {
+            String(text, scratch);
+            return;
+        }
+        *m_p++ = '"';
+        Put(text);
+        *m_p++ = '"';
+    }
     // Room a string may take at most: every byte escaped as \u00XX.
     static std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
 
@@ -402,17 +415,20 @@ void RowJsonWriter::Append(std::string& out, long long row, const std::string* f
     }
     for (const std::string_view key : kNumberKeys) bound += key.size() + kNumberBound;
 
+    const char separator = DecimalSeparator();
+    const bool plain =
+        separator >= 0x20 && separator < 0x7F && separator != '"' && separator != '\\';
     Cursor cursor(out, bound);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         cursor.Put(kTextKeys[i]);
-        cursor.String(*texts[i], m_scratch);
+        cursor.OwnText(*texts[i], plain, m_scratch);
     }
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         cursor.Put(kNumberKeys[i]);
         cursor.Number(numbers[i]);
     }
     cursor.Put(kLevelUnit);
-    cursor.String(s.LevelUnit, m_scratch);
+    cursor.OwnText(s.LevelUnit, plain, m_scratch);
     cursor.Put(kThresholdVolts);
     cursor.Number(ThresholdVoltsRms(s));
     cursor.Put(kSpeakerVolts);

@@ -17,6 +17,7 @@
 #include "Failures.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
+#include "NumberText.h"
 #include "Options.h"
 #include "Session.h"
 #include "VisibleText.h"
@@ -225,6 +226,34 @@ TEST(RowJson, RowNumberWholeAndMembersInOrder) {
     out.clear();
     writer.Append(out, 1000000, fields.data(), nullptr, &failure);
     EXPECT_TRUE(out.starts_with("{\"schema\":1,\"row\":1000000,")) << out;
+}
+
+// The program's own texts go out unescaped only while the decimal separator
+// needs no escape itself; a separator that does (a quote, or a lone byte that
+// is no UTF-8, as a locale could give) is escaped in them like any text.
+TEST(RowJson, OwnTextsEscapedWhenTheSeparatorNeedsIt) {
+    const char before = DecimalSeparator();
+    for (const auto& [separator, written] :
+         std::vector<std::pair<char, std::string>>{{',', "2,5"},
+                                                   {'"', "2\\\"5"},
+                                                   {'\x9b',
+                                                    "2\xEF\xBF\xBD"
+                                                    "5"}}) {
+        SetDecimalSeparator(separator);
+        Request request;
+        request.fields.Edit1 = "5";  // 5 / 2 ohms
+        request.fields.Edit2 = "2";
+        Outcome outcome;
+        Calculator().Run(request, outcome);
+        RowJsonWriter writer({"count"});
+        const std::string field = "2";
+        std::string out;
+        writer.Append(out, 1, &field, &outcome, nullptr);
+        EXPECT_NE(out.find("\"impedance\":\"Impedância resultante = " + written + " ohms\""),
+                  std::string::npos)
+            << out;
+    }
+    SetDecimalSeparator(before);
 }
 
 // ---- Text shown on a terminal ---------------------------------------------------
