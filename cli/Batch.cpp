@@ -1,7 +1,10 @@
 #include "Batch.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -14,15 +17,42 @@ namespace limitcalc::cli {
 
 // ---- Reading CSV --------------------------------------------------------------
 
-CsvReader::CsvReader(std::FILE* stream) : m_stream(stream), m_buffer(64 * 1024) {}
+CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
+    : m_stream(stream),
+      m_descriptor(fileno(stream)),
+      m_beforeRead(std::move(beforeRead)),
+      m_buffer(64 * 1024) {}
 
 int CsvReader::Get() {
     if (m_pos == m_end) {
-        m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_stream);
+        if (m_atEnd) return EOF;
+        if (m_beforeRead) m_beforeRead();
         m_pos = 0;
-        if (m_end == 0) return EOF;
+        if (m_descriptor >= 0) {
+            // read(2) gives what has arrived, where fread would wait for a
+            // whole block: rows typed or piped slowly are answered as they come.
+            ssize_t got = 0;
+            do {
+                got = read(m_descriptor, m_buffer.data(), m_buffer.size());
+            } while (got < 0 && errno == EINTR);
+            if (got < 0) m_readErrno = errno;
+            m_end = got < 0 ? 0 : static_cast<std::size_t>(got);
+        } else {
+            m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_stream);
+            if (m_end == 0 && std::ferror(m_stream)) m_readErrno = errno != 0 ? errno : EIO;
+        }
+        if (m_end == 0) {
+            m_atEnd = true;
+            return EOF;
+        }
     }
     return static_cast<unsigned char>(m_buffer[m_pos++]);
+}
+
+bool CsvReader::ReadFailed() {
+    if (m_readErrno == 0) return false;
+    m_error = std::string("cannot read: ") + std::strerror(m_readErrno);
+    return true;
 }
 
 namespace {
@@ -72,11 +102,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
     m_recordLine = m_line;
     count = 0;
     if (c == EOF) {
-        if (std::ferror(m_stream)) {
-            m_error = std::string("cannot read: ") + std::strerror(errno);
-            return Result::Malformed;
-        }
-        return Result::End;
+        return ReadFailed() ? Result::Malformed : Result::End;
     }
 
     std::string* current = &field();
@@ -87,9 +113,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
     for (;; c = Get()) {
         if (quoted) {
             if (c == EOF) {
-                if (std::ferror(m_stream)) {
-                    m_error = std::string("cannot read: ") + std::strerror(errno);
-                } else {
+                if (!ReadFailed()) {
                     m_error = "quoted field not closed before the end of the file";
                     m_recordLine = quoteLine;
                 }
@@ -123,10 +147,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         }
         if (c == '\n' || c == EOF) {
             if (c == '\n') ++m_line;
-            if (c == EOF && std::ferror(m_stream)) {
-                m_error = std::string("cannot read: ") + std::strerror(errno);
-                return Result::Malformed;
-            }
+            if (c == EOF && ReadFailed()) return Result::Malformed;
             return EndOfRecord(fields);
         }
         if (c == '\r') {
@@ -241,7 +262,8 @@ private:
     std::string m_fileName;
 
     std::vector<std::optional<Input>> m_columns;  // per column: its input, or none for "name"
-    std::vector<std::pair<std::string, std::string>> m_echo;  // column names and the row's texts
+    std::vector<std::string> m_names;             // the header's column names
+    std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
     std::size_t m_count = 0;
     InputTexts m_inputs;
@@ -271,7 +293,7 @@ bool Batch::ReadHeader(CsvReader& reader) {
     }
     for (std::size_t i = 0; i < m_count; ++i) {
         const std::string name = Trimmed(m_fields[i]);
-        for (const auto& [earlier, text] : m_echo) {
+        for (const std::string& earlier : m_names) {
             if (earlier == name) {
                 Malformed(reader.Line(), "column '" + name + "' given twice");
                 return false;
@@ -292,11 +314,13 @@ bool Batch::ReadHeader(CsvReader& reader) {
             return false;
         }
         m_columns.push_back(input);
-        m_echo.emplace_back(name, std::string());
+        m_names.push_back(name);
     }
-    if (!m_base.json) {
+    if (m_base.json) {
+        m_json.emplace(m_names);
+    } else {
         std::string& out = m_out.Text();
-        for (const auto& [name, text] : m_echo) {
+        for (const std::string& name : m_names) {
             AppendCsvField(out, name);
             out += ',';
         }
@@ -310,7 +334,7 @@ bool Batch::ReadHeader(CsvReader& reader) {
 void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failure) {
     std::string& out = m_out.Text();
     if (m_base.json) {
-        AppendRowJson(out, row, m_echo, outcome, failure);
+        m_json->Append(out, row, m_fields.data(), outcome, failure);
     } else {
         for (std::size_t i = 0; i < m_count; ++i) {
             AppendCsvField(out, m_fields[i]);
@@ -333,7 +357,9 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
 }
 
 int Batch::Run(std::FILE* stream) {
-    CsvReader reader(stream);
+    // What is written is handed on whenever the reader must wait for more
+    // input, so that a pipeline sees each row's answer once its row is in.
+    CsvReader reader(stream, [this] { m_out.Flush(); });
     if (!ReadHeader(reader)) return 2;
 
     Calculator calculator;
@@ -364,7 +390,6 @@ int Batch::Run(std::FILE* stream) {
         InputTexts& inputs = m_inputs;
         for (std::size_t i = 0; i < m_count; ++i) {
             if (m_columns[i]) inputs.Set(*m_columns[i], m_fields[i]);
-            if (m_base.json) m_echo[i].second = m_fields[i];
         }
         bool failed = false;
         if (std::string reason = ApplyInputs(inputs, m_row, ""); !reason.empty()) {
@@ -380,6 +405,10 @@ int Batch::Run(std::FILE* stream) {
             }
         }
         WriteRow(row, failed ? nullptr : &outcome, failed ? &failure : nullptr);
+        // The rows before a failed row's message first, so that output and
+        // errors sent to the same place stay in order (as GNU tools flush
+        // stdout first).
+        if (failed) m_out.Flush();
         if (m_out.Failed()) {  // a full disk or a closed pipe: no use going on
             m_out.Flush();
             WriteError(std::string(kProgram) + "cannot write the output: " + std::strerror(errno));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ class CsvReader {
 public:
     enum class Result { Record, End, Malformed };
 
-    explicit CsvReader(std::FILE* stream);
+    // beforeRead, when given, runs each time the reader is about to wait for
+    // more input (the batch hands over the rows it has written by then).
+    explicit CsvReader(std::FILE* stream, std::function<void()> beforeRead = {});
 
     // The next record into fields[0 .. count), reusing their memory. On
     // Malformed, Error() says why and Line() where.
@@ -30,6 +33,7 @@ public:
 
 private:
     int Get();                 // the next byte, or EOF (end of file or read error)
+    bool ReadFailed();         // whether a read failed; then Error() says why
     void Unget() { --m_pos; }  // only right after a Get that gave a byte
     Result EndOfRecord(std::vector<std::string>& fields);
     // Appends the byte just taken and those after it in the buffer up to the
@@ -39,7 +43,11 @@ private:
     void AppendSpan(std::string& field, bool quoted);
 
     std::FILE* m_stream;
+    int m_descriptor;  // -1 for a stream without one (a string in memory)
+    std::function<void()> m_beforeRead;
     std::vector<char> m_buffer;
+    bool m_atEnd = false;
+    int m_readErrno = 0;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_firstRecord = true;

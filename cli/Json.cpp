@@ -3,10 +3,13 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "Failures.h"
 #include "MeterReadings.h"
+#include "NumberText.h"
 #include "VisibleText.h"
 
 namespace limitcalc::cli {
@@ -205,14 +208,25 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
-void AppendJsonNumber(std::string& out, double value) {
+char* WriteJsonNumber(char* out, double value) {
     if (!std::isfinite(value)) {
-        out += "null";
-        return;
+        std::memcpy(out, "null", 4);
+        return out + 4;
     }
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out.append(buffer.data(), result.ptr);
+    // A whole number below 10^4 in magnitude is its digits: shorter than any
+    // exponent form, so that is what the shortest form gives, and the integer
+    // conversion is much cheaper. (-0 keeps its sign through the general path.)
+    if (std::fabs(value) < 1e4 && value == std::trunc(value) &&
+        !(value == 0 && std::signbit(value))) {
+        return std::to_chars(out, out + 24, static_cast<int>(value)).ptr;
+    }
+    return std::to_chars(out, out + 24, value).ptr;
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+    std::array<char, 24> buffer{};
+    char* end = WriteJsonNumber(buffer.data(), value);
+    out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
 }
 
 std::string JsonNumber(double value) {
@@ -251,24 +265,175 @@ std::string FailureJson(const Failure& failure, bool oneLine) {
     return out;
 }
 
-void AppendRowJson(std::string& out, long long row,
-                   const std::vector<std::pair<std::string, std::string>>& inputs,
-                   const Outcome* outcome, const Failure* failure) {
-    ObjectWriter object(out, true);
-    object.Number("schema", kJsonSchema);
-    object.Number("row", static_cast<double>(row));
-    ObjectWriter echoed = object.Object("inputs");
-    for (const auto& [column, text] : inputs) echoed.String(column, text);
-    echoed.End();
-    AppendOutcomeMembers(object, failure ? nullptr : outcome);
-    object.Key("error");
-    if (failure) {
-        AppendFailure(out, *failure);
-    } else {
-        out += "null";
+RowJsonWriter::RowJsonWriter(const std::vector<std::string>& columns) {
+    m_keys.reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        // Column names are checked against the option names, so none needs escaping.
+        m_keys.push_back((i == 0 ? "\"" : ",\"") + columns[i] + "\":");
     }
-    object.End();
-    out += '\n';
+}
+
+namespace {
+
+// Writing into room made beforehand: a row is a few dozen pieces, and
+// appending each to the string costs more than the pieces themselves.
+class Cursor {
+public:
+    // Makes room for at most `bound` more characters at the end of out.
+    Cursor(std::string& out, std::size_t bound) : m_out(out), m_start(out.size()) {
+        out.resize(m_start + bound);
+        m_p = out.data() + m_start;
+    }
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+    // Gives back the room not used.
+    ~Cursor() { m_out.resize(static_cast<std::size_t>(m_p - m_out.data())); }
+
+    void Put(std::string_view text) {
+        std::memcpy(m_p, text.data(), text.size());
+        m_p += text.size();
+    }
+    void Number(double value) { m_p = WriteJsonNumber(m_p, value); }
+    void Number(std::optional<double> value) {
+        if (value) {
+            Number(*value);
+        } else {
+            Put("null");
+        }
+    }
+    // A JSON string: as it is when nothing in it needs care (the common
+    // case), else through the full escaping into `scratch`.
+    void String(std::string_view text, std::string& scratch) {
+        bool plain = true;
+        for (const char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            *m_p++ = '"';
+            Put(text);
+            *m_p++ = '"';
+            return;
+        }
+        scratch.clear();
+        AppendJsonString(scratch, text);
+        Put(scratch);
+    }
+    // A text the program made itself (a caption with its number and unit):
+    // valid UTF-8 with no quote, backslash or control character, so it goes
+    // out as it is, unless the locale's decimal separator is a byte that
+    // needs care.
+    void OwnText(std::string_view text, bool plainSeparator, std::string& scratch) {
+        if (!plainSeparator) {
+            String(text, scratch);
+            return;
+        }
+        *m_p++ = '"';
+        Put(text);
+        *m_p++ = '"';
+    }
+    // Room a string may take at most: every byte escaped as \u00XX.
+    static std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
+
+private:
+    std::string& m_out;
+    std::size_t m_start;
+    char* m_p;
+};
+
+constexpr std::size_t kNumberBound = 24;  // "-2.2250738585072014e-308"
+
+}  // namespace
+
+void RowJsonWriter::Append(std::string& out, long long row, const std::string* fields,
+                           const Outcome* outcome, const Failure* failure) {
+    // The same members, in the same order, as the compact ObjectWriter layout
+    // of the single run, written from fixed pieces: a batch writes millions.
+    static constexpr std::string_view kHead = "{\"schema\":1,\"row\":";
+    static constexpr std::string_view kInputs = ",\"inputs\":{";
+    {
+        std::size_t bound = kHead.size() + kNumberBound + kInputs.size();
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            bound += m_keys[i].size() + Cursor::StringBound(fields[i]);
+        }
+        Cursor cursor(out, bound);
+        cursor.Put(kHead);
+        std::array<char, 24> digits{};
+        cursor.Put(std::string_view(
+            digits.data(),
+            static_cast<std::size_t>(
+                std::to_chars(digits.data(), digits.data() + digits.size(), row).ptr -
+                digits.data())));
+        cursor.Put(kInputs);
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            cursor.Put(m_keys[i]);
+            cursor.String(fields[i], m_scratch);
+        }
+    }
+    if (failure || !outcome) {
+        out.append(
+            "},\"texts\":{\"impedance\":\"\",\"totalPower\":\"\",\"threshold\":\"\","
+            "\"attack\":\"\",\"release\":\"\"},\"resultingImpedance\":null,\"totalPower\":null,"
+            "\"sensitivityDbu\":null,\"attackMs\":null,\"releaseMs\":null,\"limitPower\":null,"
+            "\"thresholdLevel\":null,\"levelUnit\":null,\"thresholdVoltsRms\":null,"
+            "\"speakerVoltsRms\":null,\"error\":");
+        if (failure) {
+            AppendFailure(out, *failure);
+        } else {
+            out.append("null");
+        }
+        out.append("}\n");
+        return;
+    }
+
+    static constexpr std::array<std::string_view, 5> kTextKeys{
+        "},\"texts\":{\"impedance\":", ",\"totalPower\":", ",\"threshold\":", ",\"attack\":",
+        ",\"release\":"};
+    static constexpr std::array<std::string_view, 7> kNumberKeys{
+        "},\"resultingImpedance\":", ",\"totalPower\":", ",\"sensitivityDbu\":", ",\"attackMs\":",
+        ",\"releaseMs\":",           ",\"limitPower\":", ",\"thresholdLevel\":"};
+    static constexpr std::string_view kLevelUnit = ",\"levelUnit\":";
+    static constexpr std::string_view kThresholdVolts = ",\"thresholdVoltsRms\":";
+    static constexpr std::string_view kSpeakerVolts = ",\"speakerVoltsRms\":";
+    static constexpr std::string_view kEnd = ",\"error\":null}\n";
+
+    const CalcState& s = outcome->state;
+    const std::array<const std::string*, 5> texts{&outcome->impedanceLine, &outcome->totalPowerLine,
+                                                  &outcome->thresholdLine, &outcome->attackLine,
+                                                  &outcome->releaseLine};
+    const std::array<double, 7> numbers{s.ResultingImpedance, s.TotalPower, s.SensitivityDbu,
+                                        s.AttackMs,           s.ReleaseMs,  s.LimitPower,
+                                        s.ThresholdLevel};
+    std::size_t bound = kLevelUnit.size() + Cursor::StringBound(s.LevelUnit) +
+                        kThresholdVolts.size() + kSpeakerVolts.size() + 2 * kNumberBound +
+                        kEnd.size();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        bound += kTextKeys[i].size() + Cursor::StringBound(*texts[i]);
+    }
+    for (const std::string_view key : kNumberKeys) bound += key.size() + kNumberBound;
+
+    const char separator = DecimalSeparator();
+    const bool plain =
+        separator >= 0x20 && separator < 0x7F && separator != '"' && separator != '\\';
+    Cursor cursor(out, bound);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        cursor.Put(kTextKeys[i]);
+        cursor.OwnText(*texts[i], plain, m_scratch);
+    }
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        cursor.Put(kNumberKeys[i]);
+        cursor.Number(numbers[i]);
+    }
+    cursor.Put(kLevelUnit);
+    cursor.OwnText(s.LevelUnit, plain, m_scratch);
+    cursor.Put(kThresholdVolts);
+    cursor.Number(ThresholdVoltsRms(s));
+    cursor.Put(kSpeakerVolts);
+    cursor.Number(SpeakerVoltsRms(s));
+    cursor.Put(kEnd);
 }
 
 }  // namespace limitcalc::cli

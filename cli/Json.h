@@ -26,6 +26,8 @@ void AppendJsonString(std::string& out, std::string_view text);
 //   JsonNumber(14.3) == "14.3"    JsonNumber(1e21) == "1e+21"    JsonNumber(-0.0) == "-0"
 std::string JsonNumber(double value);
 void AppendJsonNumber(std::string& out, double value);
+// The same into out, which has room for 24 characters; gives the end.
+char* WriteJsonNumber(char* out, double value);
 
 // Why a calculation gave no result: the failure's kind ("EZeroDivide", or
 // "EUsage", "EBadFile", "EInvalidInput" for the tool's own), the message as
@@ -52,12 +54,22 @@ std::string OutcomeJson(const Outcome& outcome);
 // and a newline; indented like OutcomeJson, or on one line for JSON Lines.
 std::string FailureJson(const Failure& failure, bool oneLine = false);
 
-// One line of a batch's JSON Lines output: "schema", "row", the row's input
-// texts under "inputs" (column name and text, in the file's order), the
-// outcome's fields (empty texts and null numbers for a failed row) and
-// "error" (null, or the object of FailureJson).
-void AppendRowJson(std::string& out, long long row,
-                   const std::vector<std::pair<std::string, std::string>>& inputs,
-                   const Outcome* outcome, const Failure* failure);
+// The lines of a batch's JSON Lines output, one per row: "schema", "row", the
+// row's input texts under "inputs" (column name and text, in the file's
+// order), the outcome's fields (empty texts and null numbers for a failed
+// row) and "error" (null, or the object of FailureJson). The pieces that are
+// the same in every row are made once.
+class RowJsonWriter {
+public:
+    explicit RowJsonWriter(const std::vector<std::string>& columns);
+
+    // fields holds one text per column.
+    void Append(std::string& out, long long row, const std::string* fields, const Outcome* outcome,
+                const Failure* failure);
+
+private:
+    std::vector<std::string> m_keys;  // each column's key with its colon, and the comma before
+    std::string m_scratch;            // a text that needs escaping, escaped
+};
 
 }  // namespace limitcalc::cli

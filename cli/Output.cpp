@@ -1,15 +1,21 @@
 #include "Output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "VisibleText.h"
 
 namespace limitcalc::cli {
 
-Output::Output(std::FILE* stream) : m_stream(stream) { m_text.reserve(kBlock + kBlock / 4); }
+Output::Output(std::FILE* stream) : m_stream(stream), m_terminal(isatty(fileno(stream)) == 1) {
+    m_text.reserve(kBlock + kBlock / 4);
+}
 
 void Output::Written() {
-    if (m_text.size() >= kBlock) {
+    if (m_terminal) {
+        Flush();  // line by line on a terminal, as stdio does there
+    } else if (m_text.size() >= kBlock) {
         if (!m_failed && std::fwrite(m_text.data(), 1, m_text.size(), m_stream) != m_text.size()) {
             m_failed = true;
             m_errno = errno;

@@ -7,7 +7,8 @@
 namespace limitcalc::cli {
 
 // Output gathered in memory and handed to a C stream in large blocks, so that
-// a batch of many rows costs few writes. Remembers the first failure to write.
+// a batch of many rows costs few writes; on a terminal each piece is written
+// at once. Remembers the first failure to write.
 class Output {
 public:
     explicit Output(std::FILE* stream);
@@ -26,6 +27,7 @@ private:
     static constexpr std::size_t kBlock = 64 * 1024;
 
     std::FILE* m_stream;
+    bool m_terminal;  // the stream is a terminal: no gathering
     std::string m_text;
     bool m_failed = false;
     int m_errno = 0;

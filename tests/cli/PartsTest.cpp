@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include "Failures.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
+#include "NumberText.h"
 #include "Options.h"
 #include "Session.h"
 #include "VisibleText.h"
@@ -182,8 +185,76 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"Largest", std::numeric_limits<double>::max(),
                                  "1.7976931348623157e+308"},
                       NumberCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
-                      NumberCase{"NanIsNull", std::nan(""), "null"}),
+                      NumberCase{"NanIsNull", std::nan(""), "null"},
+                      NumberCase{"WholeAtTheShortCutsEdge", 9999, "9999"},
+                      NumberCase{"WholeAboveIt", 10000, "10000"},
+                      NumberCase{"ShorterWithAnExponent", 100000, "1e+05"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whole numbers take a short cut past the shortest-form conversion; it must
+// give the same text for every one of them (and all others go the long way).
+TEST(JsonNumbersShortCut, SameTextsAsTheShortestForm) {
+    for (int k = -10001; k <= 10001; ++k) {
+        for (const double value :
+             {static_cast<double>(k), k + 0.5, std::nextafter(static_cast<double>(k), 1e9)}) {
+            std::array<char, 32> buffer{};
+            const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+            ASSERT_EQ(JsonNumber(value), std::string(buffer.data(), end)) << value;
+        }
+    }
+}
+
+// A batch row's line: the row is a count, never in a number's exponent form,
+// and the members come in the order of the single run's object.
+TEST(RowJson, RowNumberWholeAndMembersInOrder) {
+    RowJsonWriter writer({"name", "count"});
+    const std::vector<std::string> fields{"Sub \"L\"", "0"};
+    const Failure failure{
+        "EZeroDivide", "Floating point division by zero.", {Input::Impedance, Input::Count}};
+    std::string out;
+    writer.Append(out, 100000, fields.data(), nullptr, &failure);
+    EXPECT_EQ(out,
+              "{\"schema\":1,\"row\":100000,\"inputs\":{\"name\":\"Sub \\\"L\\\"\","
+              "\"count\":\"0\"},\"texts\":{\"impedance\":\"\",\"totalPower\":\"\","
+              "\"threshold\":\"\",\"attack\":\"\",\"release\":\"\"},"
+              "\"resultingImpedance\":null,\"totalPower\":null,\"sensitivityDbu\":null,"
+              "\"attackMs\":null,\"releaseMs\":null,\"limitPower\":null,"
+              "\"thresholdLevel\":null,\"levelUnit\":null,\"thresholdVoltsRms\":null,"
+              "\"speakerVoltsRms\":null,\"error\":{\"kind\":\"EZeroDivide\","
+              "\"message\":\"Floating point division by zero.\","
+              "\"options\":[\"--impedance\",\"--count\"]}}\n");
+    out.clear();
+    writer.Append(out, 1000000, fields.data(), nullptr, &failure);
+    EXPECT_TRUE(out.starts_with("{\"schema\":1,\"row\":1000000,")) << out;
+}
+
+// The program's own texts go out unescaped only while the decimal separator
+// needs no escape itself; a separator that does (a quote, or a lone byte that
+// is no UTF-8, as a locale could give) is escaped in them like any text.
+TEST(RowJson, OwnTextsEscapedWhenTheSeparatorNeedsIt) {
+    const char before = DecimalSeparator();
+    for (const auto& [separator, written] :
+         std::vector<std::pair<char, std::string>>{{',', "2,5"},
+                                                   {'"', "2\\\"5"},
+                                                   {'\x9b',
+                                                    "2\xEF\xBF\xBD"
+                                                    "5"}}) {
+        SetDecimalSeparator(separator);
+        Request request;
+        request.fields.Edit1 = "5";  // 5 / 2 ohms
+        request.fields.Edit2 = "2";
+        Outcome outcome;
+        Calculator().Run(request, outcome);
+        RowJsonWriter writer({"count"});
+        const std::string field = "2";
+        std::string out;
+        writer.Append(out, 1, &field, &outcome, nullptr);
+        EXPECT_NE(out.find("\"impedance\":\"Impedância resultante = " + written + " ohms\""),
+                  std::string::npos)
+            << out;
+    }
+    SetDecimalSeparator(before);
+}
 
 // ---- Text shown on a terminal ---------------------------------------------------
 

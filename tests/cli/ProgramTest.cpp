@@ -536,9 +536,15 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
     }
 }
 
+std::string TestFile(const std::string& name, const std::string& content);
+
 TEST(CliInfo, UnwritableOutputIsAFailure) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--batch", LIMITCALC_EXAMPLE_RIG}}) {
+    // The last: a failed row, whose rows before it are written first.
+    const std::string failingRow = TestFile("unwritable", "count\n4\n0\n");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--batch", LIMITCALC_EXAMPLE_RIG},
+                                                 {"--json", "--batch", LIMITCALC_EXAMPLE_RIG},
+                                                 {"--batch", failingRow}}) {
         const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "C.UTF-8", "/dev/full");
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "limitcalc-cli: cannot write the output: No space left on device\n");
@@ -958,6 +964,11 @@ TEST(CliJson, SpeakerVoltageWithoutRealValueIsNull) {
     const JsonObject& top = AsObject(document);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(top.at("speakerVoltsRms").value));
     EXPECT_TRUE(std::holds_alternative<double>(top.at("thresholdVoltsRms").value));
+
+    // A -0 impedance gives no voltage at all, not a negative zero.
+    const Finished zero = Cli({"--json", "--impedance", "-0"});
+    ASSERT_EQ(zero.status, 0) << zero.err;
+    EXPECT_NE(zero.out.find("\"speakerVoltsRms\": 0\n"), std::string::npos) << zero.out;
 }
 
 // ---- Batch --------------------------------------------------------------------
@@ -1281,6 +1292,67 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
     const JsonValue malformedDocument = JsonReader(lines[2]).Document();
     const JsonObject& malformed = AsObject(malformedDocument);
     EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value), "EBadFile");
+}
+
+// A batch in a pipeline answers each row once it has come, before the input
+// ends, and a row's error follows that row's line when stdout and stderr go to
+// the same place (as in "2>&1 | less"). The rows are written one at a time
+// through a pipe; each answer is awaited before the next row is sent.
+TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
+    int in[2];
+    int out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    std::string program = LIMITCALC_CLI_PATH;
+    std::string batch = "--batch";
+    std::string dash = "-";
+    char* argv[] = {program.data(), batch.data(), dash.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+
+    std::string seen;
+    // Reads until `expected` has come in full; false when the tool gave up
+    // waiting (a generous limit, only so that a fault fails instead of hanging).
+    const auto awaitText = [&](const std::string& expected) {
+        while (seen.size() < expected.size()) {
+            pollfd fd{out[0], POLLIN, 0};
+            if (poll(&fd, 1, 20000) <= 0) return false;
+            char buffer[4096];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) return false;
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return seen == expected;
+    };
+    const auto send = [&](const std::string& text) {
+        return write(in[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    };
+
+    std::string expected = "count," + kResultHeader;
+    ASSERT_TRUE(send("count\n") && awaitText(expected)) << seen;
+    expected += "4," + kDefaultTexts + "\n";
+    ASSERT_TRUE(send("4\n") && awaitText(expected)) << seen;
+    expected +=
+        "0,,,,,,Floating point division by zero.\n"
+        "limitcalc-cli: <stdin>:3: impedance, count: Floating point division by zero.\n";
+    ASSERT_TRUE(send("0\n") && awaitText(expected)) << seen;
+    close(in[1]);
+    char rest[256];
+    while (read(out[0], rest, sizeof rest) > 0) {
+    }
+    close(out[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1) << wstatus;
 }
 
 // The example rig file of the documentation runs cleanly.

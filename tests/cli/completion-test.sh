@@ -57,6 +57,11 @@ check "" limitcalc-cli --processor 9
 check "" limitcalc-cli --gain ""
 check "" limitcalc-cli --gain -
 check "" limitcalc-cli --impedance --h
+# An option shortened to a unique beginning takes its value as the full name does.
+check "loudspeaker driver" limitcalc-cli --tra ""
+check "half max" limitcalc-cli --comp ""
+check "" limitcalc-cli --imp ""
+check "$all" limitcalc-cli --c ""
 # "--name=value" split at '=' (COMP_WORDBREAKS holds '=').
 check "0 1 2 3 4" limitcalc-cli --processor =
 check "loudspeaker" limitcalc-cli --transducer = l
@@ -72,6 +77,7 @@ touch "$files/rig.csv" "$files/other.txt"
 cd "$files" || exit 1
 check "rig.csv" limitcalc-cli --batch r
 check "rig.csv" limitcalc-cli --batch = r
+check "rig.csv" limitcalc-cli --bat r
 check "--batch=other.txt" limitcalc-cli --batch=o
 cd - >/dev/null || exit 1
 rm -rf "$files"
