@@ -80,12 +80,38 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     return d[a.size()][b.size()];
 }
 
-// The reason for an argument that getopt_long rejected with '?'.
-std::string RejectedOption(const char* argument, int optopt) {
+// The long option a word typed with one dash means, for "-impedance" (read as
+// the short options -i, -m, ...): the one it begins, else the closest.
+std::optional<std::string_view> LongOptionForDashWord(std::string_view word) {
+    word = word.substr(0, word.find('='));
+    std::optional<std::string_view> begun;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr || !std::string_view(o.name).starts_with(word)) continue;
+        if (begun) return std::nullopt;  // ambiguous
+        begun = o.name;
+    }
+    return begun ? begun : ClosestOption(word);
+}
+
+// The reason for an argument that getopt_long rejected with '?'. `argument` is
+// the last argument getopt_long finished, `scanning` the one it goes on with
+// (the rest of a word of short options, "-impedance", is still to come).
+std::string RejectedOption(const char* argument, const char* scanning, int optopt) {
     // A short option's character; --help and --version given a value come with
     // theirs, and a long option's code is above every character.
     if (optopt != 0 && optopt < kInputCode && optopt != 'h' && optopt != 'V') {
-        return "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
+        const std::string lone = std::string("-") + static_cast<char>(optopt);
+        std::string reason = "unknown option " + Quoted(lone);
+        const std::string_view word = scanning == nullptr ? std::string_view() : scanning;
+        // The rejected character begins a longer word with one dash, and is
+        // not a lone "-i" that getopt_long finished just before it.
+        if (word.size() > 2 && word.starts_with(lone) &&
+            (argument == nullptr || argument != lone)) {
+            if (const auto meant = LongOptionForDashWord(word.substr(1))) {
+                reason += "; did you mean --" + std::string(*meant) + "?";
+            }
+        }
+        return reason;
     }
     const std::string_view text = argument == nullptr ? std::string_view() : argument;
     if (!text.starts_with("--")) return "unknown option " + Quoted(text);
@@ -248,7 +274,10 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                     error = "option '--" + std::string(OptionName(optopt)) + "' needs a value";
                 break;
             case '?':
-                if (error.empty()) error = RejectedOption(argv[optind - 1], optopt);
+                if (error.empty()) {
+                    error = RejectedOption(argv[optind - 1], optind < argc ? argv[optind] : nullptr,
+                                           optopt);
+                }
                 break;
             default:
                 if (code >= kInputCode && code < kInputCode + static_cast<int>(kInputCount)) {
