@@ -13,6 +13,10 @@ namespace limitcalc::ui {
 // do, and returns false.
 //   DISPLAY unset -> false, "limitcalc: no display could be opened: DISPLAY is not set. ..."
 //   QT_QPA_PLATFORM=offscreen -> true
+// The connection it opened stays open until EndDisplayCheck(), to be called
+// once the application object has opened its own (a server may refuse a
+// connection that follows a disconnection at once).
 bool DisplayAvailable();
+void EndDisplayCheck();
 
 }  // namespace limitcalc::ui

@@ -178,8 +178,8 @@ echo "stale after a click into a field"
 #   expect WHAT          judged on the screen: fresh or stale (the readouts'
 #                        look), BOX-open or BOX-closed (its list); a new kind of
 #                        check is one more branch of judge() below; so are the
-#                        real-screen checks captions-in-menu-highlight and
-#                        qt-options-ignored
+#                        real-screen checks captions-in-menu-highlight,
+#                        qt-options-ignored and starts-every-time
 # Spots are client points: a control's name (its text) or BOX.button. A box's
 # list is the window as wide as the box, at its left edge (left and width in
 # box).
@@ -201,6 +201,7 @@ cases=(
     "Shift+Tab with the list open closes it and moves back to Edit5, then Edit6|fresh; open ComboBox1; key shift+Tab; expect ComboBox1-closed; key shift+Tab; type 26; expect stale"
     "group captions in the File menu's real highlight|expect captions-in-menu-highlight"
     "Qt's command-line options change nothing|expect qt-options-ignored"
+    "the program comes up at every start, also ten started at once|expect starts-every-time"
 )
 
 # "r,g,b" of the pixel at screen coordinates x y of the last screenshot.
@@ -284,6 +285,22 @@ qt_options_ignored() {
         || fail "-stylesheet repainted the window ($colour, was $before)"
 }
 
+# Ten instances started at once all come up: none ends within 4 s (an X
+# server may refuse a connection that follows another one's end at once, and
+# Qt then aborts the start).
+starts_every_time() {
+    local pids=() pid ended=0 _
+    for _ in $(seq 10); do
+        timeout 4 "$app" >>"$work/starts.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid"
+        [[ $? -eq 124 ]] || ended=$((ended + 1))
+    done
+    [[ $ended -eq 0 ]] || fail "$ended of 10 starts ended at once: $(sort -u "$work/starts.log")"
+}
+
 windows() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
 # True when the list of box $1 is shown: a window of the program (it has no
 # title) at the box's left edge and as wide as the box.
@@ -321,6 +338,7 @@ judge() {  # WHAT
             ;;
         captions-in-menu-highlight) caption_colour_is_menu_highlight ;;
         qt-options-ignored) qt_options_ignored ;;
+        starts-every-time) starts_every_time ;;
         *) fail "unknown check: $1" ;;
     esac
 }
