@@ -25,13 +25,22 @@ std::string_view Environment(const char* name) {
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
-// Opens and closes one connection to the X server of DISPLAY, as Qt's xcb
-// platform is about to do: "" when the server accepts it, else what failed.
+// The check's connection, held until Qt's platform has opened its own: an X
+// server (Xvfb among them) may refuse a connection made right after another
+// client of the same process disconnected, and Qt would then abort the start.
+xcb_connection_t* g_held = nullptr;
+
+// Opens one connection to the X server of DISPLAY, as Qt's xcb platform is
+// about to do: "" when the server accepts it (the connection is then held),
+// else what failed.
 std::string XServerProblem(std::string_view display) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const int error = xcb_connection_has_error(connection);
+    if (error == 0) {
+        g_held = connection;
+        return {};
+    }
     xcb_disconnect(connection);
-    if (error == 0) return {};
     const std::string quoted = "DISPLAY=\"" + std::string(display) + "\"";
     if (error == XCB_CONN_CLOSED_PARSE_ERR) return quoted + " names no display";
     return "no X server accepts a connection on " + quoted;
@@ -116,6 +125,12 @@ bool DisplayAvailable() {
                  "    xvfb-run -a limitcalc\n",
                  problem.c_str());
     return false;
+}
+
+void EndDisplayCheck() {
+    if (g_held == nullptr) return;
+    xcb_disconnect(g_held);
+    g_held = nullptr;
 }
 
 }  // namespace limitcalc::ui

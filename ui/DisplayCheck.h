@@ -16,6 +16,10 @@ namespace limitcalc::ui {
 //   WAYLAND_DISPLAY=none, DISPLAY unset -> false, "...: no Wayland compositor accepts a
 //       connection on WAYLAND_DISPLAY=\"none\", and DISPLAY is not set. ..."
 //   QT_QPA_PLATFORM=offscreen -> true
+// The connection it opened stays open until EndDisplayCheck(), to be called
+// once the application object has opened its own (a server may refuse a
+// connection that follows a disconnection at once).
 bool DisplayAvailable();
+void EndDisplayCheck();
 
 }  // namespace limitcalc::ui

@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     if (!limitcalc::ui::DisplayAvailable()) return 1;  // says why, and what to do
     limitcalc::ui::Application app(argc, argv);
+    limitcalc::ui::EndDisplayCheck();
     limitcalc::ui::SetUpApplication(app, argv[0]);
     limitcalc::ui::ProgramWindows windows;
     windows.Main().ShowCentred();

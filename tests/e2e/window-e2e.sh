@@ -178,15 +178,16 @@ echo "stale after a click into a field"
 #   expect WHAT          judged on the screen: fresh or stale (the readouts'
 #                        look), BOX-open or BOX-closed (its list); a new kind of
 #                        check is one more branch of judge() below; so are the
-#                        real-screen checks captions-in-menu-highlight and
-#                        qt-options-ignored
-# Spots are client points: a control's name (its text) or BOX.button. A box's
-# list is the window as wide as the box, at its left edge (left and width in
-# box).
+#                        real-screen checks captions-in-menu-highlight,
+#                        qt-options-ignored and starts-every-time
+# Spots are client points: a control's name (its text), BOX.button, or BOX.list
+# (a row of its open list). A box's list is the window as wide as the box, at
+# its left edge (left and width in box).
 declare -A spot=(
     [Edit2]="338 121" [CALCULAR]="114 445"
     [ComboBox1]="200 223" [ComboBox1.button]="335 223"
     [ComboBox2]="250 43" [ComboBox2.button]="361 43"
+    [ComboBox1.list]="200 260" [Edit7]="237 367" [RadioButton1]="405 66" [Button2]="84 370"
 )
 declare -A box=([ComboBox1]="122 225" [ComboBox2]="193 177")
 cases=(
@@ -199,8 +200,10 @@ cases=(
     "type-ahead with the list closed (ComboBox1 is on its first row)|fresh; backtab 1; type B; expect stale; expect ComboBox1-closed"
     "Tab with the list open closes it and moves on to CALCULAR|stale; open ComboBox1; key Tab; expect ComboBox1-closed; key space; expect fresh"
     "Shift+Tab with the list open closes it and moves back to Edit5, then Edit6|fresh; open ComboBox1; key shift+Tab; expect ComboBox1-closed; key shift+Tab; type 26; expect stale"
+    "the wheel over the open list, an edit field, a radio button and a preset button chooses and changes nothing|fresh; open ComboBox1; wheel ComboBox1.list down; wheel ComboBox1.list down; wheel ComboBox1.list up; key Escape; expect ComboBox1-closed; wheel Edit7 down; wheel RadioButton1 up; wheel Button2 down; expect fresh"
     "group captions in the File menu's real highlight|expect captions-in-menu-highlight"
     "Qt's command-line options change nothing|expect qt-options-ignored"
+    "the program comes up at every start, also ten started at once|expect starts-every-time"
 )
 
 # "r,g,b" of the pixel at screen coordinates x y of the last screenshot.
@@ -284,6 +287,22 @@ qt_options_ignored() {
         || fail "-stylesheet repainted the window ($colour, was $before)"
 }
 
+# Ten instances started at once all come up: none ends within 4 s (an X
+# server may refuse a connection that follows another one's end at once, and
+# Qt then aborts the start).
+starts_every_time() {
+    local pids=() pid ended=0 _
+    for _ in $(seq 10); do
+        timeout 4 "$app" >>"$work/starts.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid"
+        [[ $? -eq 124 ]] || ended=$((ended + 1))
+    done
+    [[ $ended -eq 0 ]] || fail "$ended of 10 starts ended at once: $(sort -u "$work/starts.log")"
+}
+
 windows() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
 # True when the list of box $1 is shown: a window of the program (it has no
 # title) at the box's left edge and as wide as the box.
@@ -321,6 +340,7 @@ judge() {  # WHAT
             ;;
         captions-in-menu-highlight) caption_colour_is_menu_highlight ;;
         qt-options-ignored) qt_options_ignored ;;
+        starts-every-time) starts_every_time ;;
         *) fail "unknown check: $1" ;;
     esac
 }
