@@ -45,10 +45,24 @@ private:
     std::map<int, std::string> m_captions;
 };
 
+using Setup = std::function<void(limitcalc::CalcState&, limitcalc::FieldTexts&, LastCaptions&)>;
+
+// From the design-time state, with the example's changes, the window's
+// sequence up to CALCULAR, with the pt_BR decimal comma of the article.
+void RunAsTheWindowDoes(const Setup& setup, limitcalc::CalcState& state, LastCaptions& sink) {
+    limitcalc::SetDecimalSeparator(',');
+    limitcalc::FieldTexts fields;
+    limitcalc::ResetProfile(state);
+    setup(state, fields, sink);
+    limitcalc::RefreshImpedance(state, fields, sink);
+    limitcalc::RefreshTotalPower(state, fields, sink);
+    limitcalc::Calculate(state, fields, sink);
+}
+
 struct Example {
     const char* name;
     // Changes to the design-time state before the calculation.
-    std::function<void(limitcalc::CalcState&, limitcalc::FieldTexts&, LastCaptions&)> setup;
+    Setup setup;
     std::vector<std::string> readouts;  // as the article quotes them, with ','
 };
 
@@ -58,15 +72,9 @@ class ArticleExample : public testing::TestWithParam<Example> {};
 
 TEST_P(ArticleExample, ProgramGivesTheQuotedReadouts) {
     const Example& example = GetParam();
-    limitcalc::SetDecimalSeparator(',');
     limitcalc::CalcState state;
-    limitcalc::FieldTexts fields;
     LastCaptions sink;
-    limitcalc::ResetProfile(state);
-    example.setup(state, fields, sink);
-    limitcalc::RefreshImpedance(state, fields, sink);
-    limitcalc::RefreshTotalPower(state, fields, sink);
-    limitcalc::Calculate(state, fields, sink);
+    RunAsTheWindowDoes(example.setup, state, sink);
 
     const std::string shown =
         sink.Of(limitcalc::Control::Panel3) + " | " + sink.Of(limitcalc::Control::Panel4) + " | " +
@@ -141,7 +149,7 @@ TEST(Article, QuotesTheErrorBoxTexts) {
 // gives: the quoted digits are the computed voltage, rounded.
 struct VoltsExample {
     const char* name;
-    std::function<void(limitcalc::CalcState&, limitcalc::FieldTexts&, LastCaptions&)> setup;
+    Setup setup;
     std::string thresholdVolts;  // as quoted, with ','
     std::string speakerVolts;
 };
@@ -151,15 +159,9 @@ class ArticleVolts : public testing::TestWithParam<VoltsExample> {};
 
 TEST_P(ArticleVolts, QuoteTheComputedVoltages) {
     const VoltsExample& example = GetParam();
-    limitcalc::SetDecimalSeparator(',');
     limitcalc::CalcState state;
-    limitcalc::FieldTexts fields;
     LastCaptions sink;
-    limitcalc::ResetProfile(state);
-    example.setup(state, fields, sink);
-    limitcalc::RefreshImpedance(state, fields, sink);
-    limitcalc::RefreshTotalPower(state, fields, sink);
-    limitcalc::Calculate(state, fields, sink);
+    RunAsTheWindowDoes(example.setup, state, sink);
 
     const std::string article = ReadArticle();
     const auto check = [&](const std::optional<double>& computed, const std::string& quoted) {
