@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,11 +29,6 @@ void SetDecimalSeparator(char separator) {
 char SeparatorFromDecimalPoint(const char* decimalPoint) {
     if (decimalPoint == nullptr || decimalPoint[0] == '\0' || decimalPoint[1] != '\0') return '.';
     return decimalPoint[0];
-}
-
-char SeparatorFromLocale() {
-    const std::lconv* conventions = std::localeconv();
-    return SeparatorFromDecimalPoint(conventions == nullptr ? nullptr : conventions->decimal_point);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,11 +10,6 @@ namespace limitcalc {
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
-// The decimal point of the C library's current LC_NUMERIC locale (so call after
-// setlocale(LC_ALL, "")), or '.' when it is not exactly one character.
-//   under pt_BR.UTF-8 -> ','    under C or en_US -> '.'
-char SeparatorFromLocale();
-
 // The separator for a locale's decimal point text: that character when the
 // text is exactly one character (byte) long, otherwise '.'.
 //   "," -> ','    "" -> '.'    "\xD9\xAB" (two bytes) -> '.'    nullptr -> '.'

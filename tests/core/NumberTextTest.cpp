@@ -539,9 +539,10 @@ TEST(DecimalSeparator, OnlyASingleCharacterPointIsTaken) {
     EXPECT_EQ(SeparatorFromDecimalPoint(nullptr), '.');
 }
 
-// Real locales: the separator follows LC_NUMERIC, and no conversion depends on
-// the C locale (strtod would read "1.5" as 1 under pt_BR).
-class LocaleTest : public testing::TestWithParam<std::pair<const char*, char>> {
+// Real locales: no conversion depends on the C locale (strtod would read "1.5"
+// as 1 under pt_BR). The separator each locale gives is the terminal tool's
+// and the window's concern, read from the environment.
+class LocaleTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override { m_saved = std::setlocale(LC_ALL, nullptr); }
     void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
@@ -551,10 +552,9 @@ private:
 };
 
 TEST_P(LocaleTest, SeparatorAndConversions) {
-    if (std::setlocale(LC_ALL, GetParam().first) == nullptr) {
-        GTEST_SKIP() << GetParam().first << " is not installed";
+    if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
+        GTEST_SKIP() << GetParam() << " is not installed";
     }
-    EXPECT_EQ(SeparatorFromLocale(), GetParam().second);
     EXPECT_EQ(ReadNumber("1.5", '.'), 1.5);
     EXPECT_EQ(ReadNumber("1,5", ','), 1.5);
     EXPECT_EQ(NumberText(8.0 / 3, '.'), "2.66666666666667");
@@ -562,12 +562,9 @@ TEST_P(LocaleTest, SeparatorAndConversions) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleTest,
-                         testing::Values(std::pair<const char*, char>{"C", '.'},
-                                         std::pair<const char*, char>{"en_US.UTF-8", '.'},
-                                         std::pair<const char*, char>{"pt_BR.UTF-8", ','},
-                                         std::pair<const char*, char>{"de_DE.UTF-8", ','}),
+                         testing::Values("C", "en_US.UTF-8", "pt_BR.UTF-8", "de_DE.UTF-8"),
                          [](const auto& info) {
-                             std::string name = info.param.first;
+                             std::string name = info.param;
                              for (char& c : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              }
