@@ -1,6 +1,9 @@
 # The two commands of the README, plus a few for developers.
 #   make run    installs what is missing, builds, opens the program
 #   make test   installs what is missing, builds, runs every test
+
+# The build's own make runs print no "Entering/Leaving directory" lines.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
