@@ -42,11 +42,12 @@ test: build
 bench: build
 	@scripts/run-bench $(BUILD)
 
-# The Debian package as a distribution builds it (hardened, stripped,
-# reproducible), in a build of its own: $(BUILD)/limitcalc_<version>_<arch>.deb
+# The Debian packages, built by dpkg-buildpackage -us -uc -b from a copy of
+# the tree in $(BUILD)/package: $(BUILD)/limitcalc_<version>_<arch>.deb, its
+# -dbgsym package, .buildinfo and .changes.
 package:
 	@scripts/install-deps package
-	@packaging/build-deb.sh --source=. --work=$(BUILD)/package --out=$(BUILD) --jobs=$(JOBS)
+	@packaging/build-package.sh --source=. --work=$(BUILD)/package --out=$(BUILD) --jobs=$(JOBS)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
