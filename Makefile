@@ -1,6 +1,9 @@
 # The two commands of the README, plus a few for developers.
 #   make run    installs what is missing, builds, opens the program
 #   make test   installs what is missing, builds, runs every test
+
+# The build's own make runs print no "Entering/Leaving directory" lines.
+MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -39,11 +42,12 @@ test: build
 bench: build
 	@scripts/run-bench $(BUILD)
 
-# The Debian package as a distribution builds it (hardened, stripped,
-# reproducible), in a build of its own: $(BUILD)/limitcalc_<version>_<arch>.deb
+# The Debian packages, built by dpkg-buildpackage -us -uc -b from a copy of
+# the tree in $(BUILD)/package: $(BUILD)/limitcalc_<version>_<arch>.deb, its
+# -dbgsym package, .buildinfo and .changes.
 package:
 	@scripts/install-deps package
-	@packaging/build-deb.sh --source=. --work=$(BUILD)/package --out=$(BUILD) --jobs=$(JOBS)
+	@packaging/build-package.sh --source=. --work=$(BUILD)/package --out=$(BUILD) --jobs=$(JOBS)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package twice from the source folder, as a distribution
-# would (build-deb.sh), checks that both builds are the same bytes and that
-# lintian finds no error or warning in it, then unpacks it into a scratch root
-# and checks what a user installing it would get: the package fields, the
+# Builds the Debian packages twice from copies of the source folder with
+# dpkg-buildpackage (build-package.sh): once the source and binary packages
+# with the package's own tests, once the binary packages alone without them
+# (nocheck). Checks that both builds give the same bytes, that lintian finds
+# no error or warning in the source or the binary packages, that the debug
+# symbols package holds the symbols of both programs, then unpacks the
+# package into a scratch root and checks what a user installing it would
+# get: the package fields, the
 # computed dependencies and the font, the hardened and stripped programs
 # running from their installed place, the menu entry, the metadata, the icons
 # at each size, the man pages, the copyright file, the changelog, the article
 # and the bash completion.
 #
-#   check-package.sh --source=DIR --builder=build-deb.sh --scratch=DIR --version=V
+#   check-package.sh --source=DIR --builder=build-package.sh --scratch=DIR --version=V
 #                    --app-id=ID --window=ON|OFF --icon-sizes=16,32,...
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
@@ -51,41 +55,52 @@ mkdir -p -- "$scratch" || die "cannot create $scratch"
 jobs=$(($(nproc 2>/dev/null || echo 4) / 2))
 [ "$jobs" -ge 1 ] || jobs=1
 "$builder" --source="$source" --work="$scratch/work-a" --out="$scratch/out-a" --jobs="$jobs" \
-    >"$scratch/build-a.log" 2>&1 &
+    -- -us -uc >"$scratch/build-a.log" 2>&1 &
 first=$!
-"$builder" --source="$source" --work="$scratch/second-work" --out="$scratch/out-b" --jobs="$jobs" \
-    >"$scratch/build-b.log" 2>&1
+DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" \
+    "$builder" --source="$source" --work="$scratch/second-work" --out="$scratch/out-b" \
+    --jobs="$jobs" -- -us -uc -b >"$scratch/build-b.log" 2>&1
 second=$?
 wait "$first"
 first=$?
 for run in a:$first b:$second; do
     if [ "${run#*:}" -ne 0 ]; then
         cat "$scratch/build-${run%%:*}.log" >&2
-        die "build-deb.sh could not build the package (build ${run%%:*})"
+        die "dpkg-buildpackage could not build the package (build ${run%%:*})"
     fi
 done
 
 arch=$(dpkg --print-architecture)
 name=limitcalc_${version}_${arch}.deb
+dbgsym_name=limitcalc-dbgsym_${version}_${arch}.deb
 deb=$scratch/out-a/$name
-if [ ! -f "$deb" ] || [ ! -f "$scratch/out-b/$name" ]; then
-    ls -l "$scratch/out-a" "$scratch/out-b" >&2
-    die "no package named $name"
-fi
+dbgsym=$scratch/out-a/$dbgsym_name
+changes=$scratch/out-a/limitcalc_${version}_${arch}.changes
+for file in "$deb" "$dbgsym" "$changes" "$scratch/out-a/limitcalc_${version}.dsc" \
+    "$scratch/out-b/$name" "$scratch/out-b/$dbgsym_name"; do
+    if [ ! -f "$file" ]; then
+        ls -l "$scratch/out-a" "$scratch/out-b" >&2
+        die "no file ${file#"$scratch"/}"
+    fi
+done
 
 # ---- Reproducible: the two builds of one commit are the same bytes.
-if ! cmp "$deb" "$scratch/out-b/$name" >/dev/null; then
-    fail "two builds of one commit differ: $scratch/out-a/$name and $scratch/out-b/$name"
-    if command -v diffoscope >/dev/null; then
-        diffoscope "$deb" "$scratch/out-b/$name" >&2
-    else
-        diff <(dpkg-deb --contents "$deb") <(dpkg-deb --contents "$scratch/out-b/$name") >&2
+for package in "$name" "$dbgsym_name"; do
+    if ! cmp "$scratch/out-a/$package" "$scratch/out-b/$package" >/dev/null; then
+        fail "two builds of one commit differ: $scratch/out-a/$package and $scratch/out-b/$package"
+        if command -v diffoscope >/dev/null; then
+            diffoscope "$scratch/out-a/$package" "$scratch/out-b/$package" >&2
+        else
+            diff <(dpkg-deb --contents "$scratch/out-a/$package") \
+                <(dpkg-deb --contents "$scratch/out-b/$package") >&2
+        fi
     fi
-fi
+done
 
-# ---- lintian: no error and no warning (information and pedantic notes may
-# stay). Run as root it says it is not recommended, which is no finding.
-if ! lint=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1); then
+# ---- lintian on the upload: no error and no warning for the source or the
+# binary packages (information and pedantic notes may stay). Run as root it
+# says it is not recommended, which is no finding.
+if ! lint=$(lintian --fail-on error,warning --tag-display-limit 0 "$changes" 2>&1); then
     fail "lintian finds errors or warnings:"$'\n'"$lint"
 fi
 
@@ -96,6 +111,11 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Maintainer)" = "Equipe limitcalc <limitcalc@example.org>" ] ||
     fail "Maintainer is '$(field Maintainer)'"
+# No web address of the placeholder domain: the project has no web site, so
+# the package names none.
+if dead=$(dpkg-deb --info "$deb" | grep -E 'https?://[^ ]*example\.(org|com|net)') && [ -n "$dead" ]; then
+    fail "the package's fields point at addresses that lead nowhere:"$'\n'"$dead"
+fi
 description=$(field Description)
 [ -n "$description" ] || fail "the package has no description"
 if long=$(awk 'length > 80' <<<"$description") && [ -n "$long" ]; then
@@ -134,6 +154,25 @@ fi
 # ---- Unpack and use it
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || die "dpkg-deb could not unpack the package"
+
+# The debug symbols package holds, under the build id of each program, the
+# debugging information that was stripped from it.
+debug_root=$scratch/debug-root
+dpkg-deb -x "$dbgsym" "$debug_root" || die "dpkg-deb could not unpack $dbgsym_name"
+[ "$(dpkg-deb --field "$dbgsym" Package)" = limitcalc-dbgsym ] ||
+    fail "$dbgsym_name is not the package limitcalc-dbgsym"
+for program in limitcalc-cli $([ "$window" = 1 ] && echo limitcalc); do
+    [ -f "$root/usr/bin/$program" ] || continue
+    id=$(readelf -n "$root/usr/bin/$program" | sed -n 's/^ *Build ID: *//p')
+    symbols=$debug_root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
+    if [ -z "$id" ]; then
+        fail "$program carries no build id"
+    elif [ ! -f "$symbols" ]; then
+        fail "limitcalc-dbgsym has no symbols for $program (build id $id)"
+    elif ! readelf -S "$symbols" | grep -q '\.debug_info'; then
+        fail "the symbols of $program in limitcalc-dbgsym hold no debugging information"
+    fi
+done
 
 # What lands in /usr: programs and shared data only (no libraries, headers,
 # test or benchmark programs).
@@ -249,7 +288,8 @@ if [ "$man" = 1 ]; then
     check_man_page limitcalc-cli 'limitcalc-cli'
 fi
 if [ "$window" = 1 ]; then
-    check_man_page limitcalc 'limitcalc - ' 'takes no options' 'como-calcular.md' 'limitcalc-cli(1)'
+    check_man_page limitcalc 'limitcalc - ' 'takes no options' \
+        /usr/share/doc/limitcalc/como-calcular.md.gz 'limitcalc-cli(1)'
 fi
 
 # ---- The package's documentation folder
@@ -262,6 +302,9 @@ else
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "the copyright file is not in the machine-readable format: $(head -n1 "$copyright")"
     grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no 'Files: *' paragraph"
+    holder=$(sed -n 's/^Copyright (c) //p' "$source/LICENSE")
+    grep -qxF "Copyright: $holder" "$copyright" ||
+        fail "the copyright file does not name LICENSE's holder '$holder'"
     # The licence text, unfolded, is the one of LICENSE.
     licence=$(awk '/^License: Expat$/ { text = ""; next } { text = text $0 "\n" } END { printf "%s", text }' \
         "$copyright" | sed 's/^ //; s/^\.$//')
@@ -281,8 +324,16 @@ else
     [ "$got" = "$version" ] || fail "the changelog's latest version is '$got', expected '$version'"
 fi
 if [ "$window" = 1 ]; then
-    cmp -s "$doc/como-calcular.md" "$source/docs/como-calcular.md" ||
-        fail "the article is not installed as ${doc#"$root"}/como-calcular.md"
+    # Compressed as policy wants a document of its size, without a time stamp.
+    article=$doc/como-calcular.md.gz
+    if [ ! -f "$article" ]; then
+        fail "the article is not installed as ${article#"$root"}"
+    else
+        [ "$(od -An -tu4 -j4 -N4 "$article" | tr -d ' ')" = 0 ] ||
+            fail "${article#"$root"} carries a time stamp (not gzip -n)"
+        gzip -dc "$article" | cmp -s - "$source/docs/como-calcular.md" ||
+            fail "${article#"$root"} is not the article docs/como-calcular.md"
+    fi
 fi
 
 if [ "$completion" = 1 ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the man page of limitcalc-cli: no warnings from man or groff, and every
 # example in it prints what the built program prints.
-# Arguments: the man page, the built limitcalc-cli.
+# Arguments: the man page (or the installed one, compressed), the built or the
+# installed limitcalc-cli.
 set -uo pipefail
 page=$1
 cli=$2
@@ -13,7 +14,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-warnings=$(groff -ww -man -z "$page" 2>&1) || fail "groff exited with $?"
+# The page as installed may be compressed.
+warnings=$(zcat -f -- "$page" | groff -ww -man -z 2>&1) || fail "groff exited with $?"
 [ -z "$warnings" ] || fail "groff -ww warns: $warnings"
 warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man exited with $?"
 [ -z "$warnings" ] || fail "man --warnings warns: $warnings"
