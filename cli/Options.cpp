@@ -387,8 +387,10 @@ std::string HelpText() {
     text +=
         "\n"
         "Output:\n"
-        "  --json              print one JSON object with the texts and the numbers;\n"
-        "                      a failure prints {\"schema\": 1, \"error\": {...}}\n"
+        "  --json              print one JSON object with the texts, the numbers and\n"
+        "                      \"error\": null; a failure gives them null and the\n"
+        "                      error's kind, message and options; with --batch,\n"
+        "                      every object is one line\n"
         "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
         "                      standard input); its header names the columns, any\n"
         "                      of the options above without the dashes, plus \"name\";\n"
