@@ -291,6 +291,65 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Reads the visible form back: "\\" is a backslash, "\xHH" a byte, "\uHHHH"
+// a character; anything else stands for itself.
+std::string FromVisible(const std::string& visible) {
+    std::string text;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        if (visible[i] != '\\') {
+            text += visible[i];
+            continue;
+        }
+        const char kind = visible.at(i + 1);
+        if (kind == '\\') {
+            text += '\\';
+            i += 1;
+            continue;
+        }
+        const std::size_t digits = kind == 'x' ? 2 : 4;
+        unsigned code = 0;
+        const char* first = visible.data() + i + 2;
+        EXPECT_EQ(std::from_chars(first, first + digits, code, 16).ptr, first + digits) << visible;
+        if (kind == 'x') {
+            text += static_cast<char>(code);
+        } else {
+            EXPECT_EQ(kind, 'u') << visible;
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += 1 + digits;
+    }
+    return text;
+}
+
+// Every text of pieces that look like escapes, are escapes' targets or cut
+// them in half: its visible form holds nothing a terminal acts on, and reads
+// back as exactly that text, so no two texts look the same.
+TEST(VisibleForm, ReadsBackAsTheTextAndHoldsNoControl) {
+    const std::vector<std::string> pieces{
+        "\\",           "x1b", "u202e", "\x1b", "\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6",
+        "\xe2\x80",  // a cut sequence
+        "\xe2\x80\xaf", "é",   "\xff",  "\t",   "a"};
+    const std::size_t n = pieces.size();
+    for (std::size_t k = 0; k < n * n * n * n; ++k) {
+        std::string text;
+        for (std::size_t rest = k, j = 0; j < 4; ++j, rest /= n) text += pieces[rest % n];
+        const std::string visible = VisibleText(text);
+        ASSERT_EQ(FromVisible(visible), text) << visible;
+        for (std::size_t i = 0; i < visible.size();) {
+            const auto c = static_cast<unsigned char>(visible[i]);
+            ASSERT_TRUE(c >= 0x20 || c == '\t') << visible;
+            ASSERT_NE(c, 0x7F) << visible;
+            const std::size_t length = Utf8SequenceLength(visible, i);
+            ASSERT_NE(length, 0U) << visible;
+            ASSERT_FALSE(c == 0xC2 && static_cast<unsigned char>(visible[i + 1]) < 0xA0) << visible;
+            ASSERT_EQ(LayoutControlAt(visible, i), 0U) << visible;
+            i += length;
+        }
+    }
+}
+
 // ---- The user's locale from the environment -------------------------------------
 
 // Sets environment variables for one test and puts them back afterwards, with
