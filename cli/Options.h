@@ -82,7 +82,7 @@ public:
 
     // The batch file holds the input in a column with this header text. An
     // input that the command line gives keeps its option's name.
-    //   InputNames(inputs without count).Column(Input::Count, "Count"); Name(Count) == "Count"
+    //   Column(Count, "Count") -> Name(Count) == "Count", or "--count" when given as an option
     void Column(Input input, std::string_view header);
 
     const std::string& Name(Input input) const { return m_names[static_cast<std::size_t>(input)]; }
@@ -102,9 +102,8 @@ private:
 // line, "" for batch columns). `refused`, when given, gets the inputs the
 // reason is about.
 //   gain "26" given alone -> Edit6 "26", Edit7 ""
-//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker or
-//   driver)",
-//                           refused {Transducer}
+//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker
+//                            or driver)", refused {Transducer}
 std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
                         std::vector<Input>* refused = nullptr);
 
