@@ -106,6 +106,7 @@ session() {
     rc=$(mktemp)
     {
         echo "PS1='$ '"
+        echo "unset HISTFILE" # the typed lines stay out of the user's history
         printf 'COMP_WORDBREAKS=%q\n' "$breaks"
         printf 'source %q\n' "$completion"
         # shellcheck disable=SC2016
