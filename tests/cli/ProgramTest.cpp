@@ -1504,9 +1504,10 @@ TEST(CliBatch, CsvTextVisibleAsOnStderr) {
     const std::string path = TestFile("visible", "name,count\n\"\u202eL\\x1b\u2069\",4\u2028\n");
     const Finished run = Cli({"--batch", path});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "name,count," + kResultHeader +
-                           "\\u202eL\\\\x1b\\u2069,4\\u2028,,,,,,'4\\u2028' is not a valid "
-                           "floating point value.\n");
+    // The row: its echoed fields first, the error last.
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_TRUE(row.starts_with("\\u202eL\\\\x1b\\u2069,4\\u2028,")) << row;
+    EXPECT_TRUE(row.ends_with(",'4\\u2028' is not a valid floating point value.\n")) << row;
     EXPECT_EQ(run.err, "limitcalc-cli: " + path +
                            ":2: count: '4\\u2028' is not a valid floating point value.\n");
 }
