@@ -80,6 +80,7 @@ check "" limitcalc-cli --json -- ""
 check "--json" limitcalc-cli --gain -- --j
 check "--json" limitcalc-cli --gain = -- --j
 check "--json" limitcalc-cli --cutoff=-- --j
+check "--json" limitcalc-cli --bat -- --j
 
 # "--batch=FILE" kept as one word, which readline cannot take for a file name:
 # the names are quoted here.
