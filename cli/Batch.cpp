@@ -246,7 +246,8 @@ public:
           m_row(request),
           m_out(out),
           m_fileName(std::move(fileName)),
-          m_inputs(request.inputs) {}
+          m_inputs(request.inputs),
+          m_inputNames(request.inputs) {}
 
     int Run(std::FILE* stream);
 
@@ -267,6 +268,7 @@ private:
     std::vector<std::string> m_fields;
     std::size_t m_count = 0;
     InputTexts m_inputs;
+    InputNames m_inputNames;  // how a row's failure names the inputs
 };
 
 int Batch::Malformed(long long line, const std::string& what) {
@@ -315,6 +317,7 @@ bool Batch::ReadHeader(CsvReader& reader) {
         }
         m_columns.push_back(input);
         m_names.push_back(name);
+        if (input) m_inputNames.Column(*input, name);
     }
     if (m_base.json) {
         m_json.emplace(m_names);
@@ -392,15 +395,16 @@ int Batch::Run(std::FILE* stream) {
             if (m_columns[i]) inputs.Set(*m_columns[i], m_fields[i]);
         }
         bool failed = false;
-        if (std::string reason = ApplyInputs(inputs, m_row, ""); !reason.empty()) {
-            failure = {"EInvalidInput", std::move(reason), {}};
+        std::vector<Input> refused;
+        if (std::string reason = ApplyInputs(inputs, m_row, "", &refused); !reason.empty()) {
+            failure = {"EInvalidInput", std::move(reason), m_inputNames.Of(refused)};
             failed = true;
         } else {
             try {
                 calculator.Run(m_row, outcome);
             } catch (const Exception& error) {
                 failure = {std::string(FailureKind(error)), ErrorBoxText(error.what()),
-                           FailingInputs(m_row)};
+                           m_inputNames.Of(FailingInputs(m_row))};
                 failed = true;
             }
         }
@@ -416,9 +420,8 @@ int Batch::Run(std::FILE* stream) {
         }
         if (failed) {
             anyFailed = true;
-            const std::string where = InputList(failure.inputs, "");
             WriteError(std::string(kProgram) + m_fileName + ":" + std::to_string(reader.Line()) +
-                       ": " + (where.empty() ? "" : where + ": ") + failure.message);
+                       ": " + FailureText(failure));
         }
     }
 }

@@ -18,9 +18,8 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 void AppendUnicodeEscape(std::string& out, unsigned code) {
-    out += "\\u00";
-    out += kHex[(code >> 4) & 0xF];
-    out += kHex[code & 0xF];
+    out += "\\u";
+    for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
 }
 
 // The pieces of the object, in pretty (indented, one member a line) or compact
@@ -90,24 +89,30 @@ void AppendFailure(std::string& out, const Failure& failure) {
     error.String("message", failure.message);
     error.Key("options");
     out += '[';
-    for (std::size_t i = 0; i < failure.inputs.size(); ++i) {
+    for (std::size_t i = 0; i < failure.options.size(); ++i) {
         if (i > 0) out += ',';
-        AppendJsonString(out, std::string("--").append(InputName(failure.inputs[i])));
+        AppendJsonString(out, failure.options[i]);
     }
     out += ']';
     error.End();
 }
 
 // The members that a successful calculation fills; with no outcome, the same
-// members empty or null.
+// members null.
 void AppendOutcomeMembers(ObjectWriter& object, const Outcome* outcome) {
-    static const std::string kEmpty;
     ObjectWriter texts = object.Object("texts");
-    texts.String("impedance", outcome ? outcome->impedanceLine : kEmpty);
-    texts.String("totalPower", outcome ? outcome->totalPowerLine : kEmpty);
-    texts.String("threshold", outcome ? outcome->thresholdLine : kEmpty);
-    texts.String("attack", outcome ? outcome->attackLine : kEmpty);
-    texts.String("release", outcome ? outcome->releaseLine : kEmpty);
+    const auto text = [&](std::string_view key, std::string Outcome::*line) {
+        if (outcome) {
+            texts.String(key, outcome->*line);
+        } else {
+            texts.Raw(key, "null");
+        }
+    };
+    text("impedance", &Outcome::impedanceLine);
+    text("totalPower", &Outcome::totalPowerLine);
+    text("threshold", &Outcome::thresholdLine);
+    text("attack", &Outcome::attackLine);
+    text("release", &Outcome::releaseLine);
     texts.End();
     const auto number = [&](std::string_view key, double CalcState::*field) {
         object.Number(key, outcome ? std::optional<double>(outcome->state.*field) : std::nullopt);
@@ -140,9 +145,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
         while (i < text.size()) {
             const auto b = static_cast<unsigned char>(text[i]);
             if (b >= 0x80) {
-                // Valid UTF-8 outside the C1 range is kept as it is.
+                // Valid UTF-8 outside the C1 range and the layout controls
+                // is kept as it is.
                 const std::size_t length = Utf8SequenceLength(text, i);
-                if (length == 0 || (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+                if (length == 0 || (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
+                    (b == 0xE2 && LayoutControlAt(text, i) != 0)) {
                     break;
                 }
                 i += length;
@@ -162,6 +169,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
             } else if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
                 AppendUnicodeEscape(out, static_cast<unsigned char>(text[i + 1]));  // C1
                 i += 2;
+            } else if (const unsigned code = LayoutControlAt(text, i); code != 0) {
+                AppendUnicodeEscape(out, code);
+                i += 3;
             } else {
                 out.append(text.substr(i, length));
                 i += length;
@@ -235,6 +245,16 @@ std::string JsonNumber(double value) {
     return out;
 }
 
+std::string FailureText(const Failure& failure) {
+    std::string text;
+    if (failure.kind != "EUsage" && failure.kind != "EBadFile" && failure.kind != "EInvalidInput") {
+        for (std::size_t i = 0; i < failure.options.size(); ++i) {
+            text.append(failure.options[i]).append(i + 1 == failure.options.size() ? ": " : ", ");
+        }
+    }
+    return text + failure.message;
+}
+
 std::string_view FailureKind(const std::exception& failure) {
     if (dynamic_cast<const EConvertError*>(&failure)) return "EConvertError";
     if (dynamic_cast<const EZeroDivide*>(&failure)) return "EZeroDivide";
@@ -249,6 +269,7 @@ std::string OutcomeJson(const Outcome& outcome) {
     ObjectWriter object(out, false);
     object.Number("schema", kJsonSchema);
     AppendOutcomeMembers(object, &outcome);
+    object.Raw("error", "null");
     object.End();
     out += '\n';
     return out;
@@ -258,6 +279,7 @@ std::string FailureJson(const Failure& failure, bool oneLine) {
     std::string out;
     ObjectWriter object(out, oneLine);
     object.Number("schema", kJsonSchema);
+    AppendOutcomeMembers(object, nullptr);
     object.Key("error");
     AppendFailure(out, failure);
     object.End();
@@ -375,8 +397,8 @@ void RowJsonWriter::Append(std::string& out, long long row, const std::string* f
     }
     if (failure || !outcome) {
         out.append(
-            "},\"texts\":{\"impedance\":\"\",\"totalPower\":\"\",\"threshold\":\"\","
-            "\"attack\":\"\",\"release\":\"\"},\"resultingImpedance\":null,\"totalPower\":null,"
+            "},\"texts\":{\"impedance\":null,\"totalPower\":null,\"threshold\":null,"
+            "\"attack\":null,\"release\":null},\"resultingImpedance\":null,\"totalPower\":null,"
             "\"sensitivityDbu\":null,\"attackMs\":null,\"releaseMs\":null,\"limitPower\":null,"
             "\"thresholdLevel\":null,\"levelUnit\":null,\"thresholdVoltsRms\":null,"
             "\"speakerVoltsRms\":null,\"error\":");

@@ -96,7 +96,9 @@ std::optional<std::string_view> LongOptionForDashWord(std::string_view word) {
 // The reason for an argument that getopt_long rejected with '?'. `argument` is
 // the last argument getopt_long finished, `scanning` the one it goes on with
 // (the rest of a word of short options, "-impedance", is still to come).
-std::string RejectedOption(const char* argument, const char* scanning, int optopt) {
+// `options` gets the known option the reason is about, if any.
+std::string RejectedOption(const char* argument, const char* scanning, int optopt,
+                           std::vector<std::string>& options) {
     // A short option's character; --help and --version given a value come with
     // theirs, and a long option's code is above every character.
     if (optopt != 0 && optopt < kInputCode && optopt != 'h' && optopt != 'V') {
@@ -122,7 +124,10 @@ std::string RejectedOption(const char* argument, const char* scanning, int optop
             candidates.push_back(o.name);
         }
     }
-    if (optopt != 0) return "option '--" + std::string(OptionName(optopt)) + "' takes no value";
+    if (optopt != 0) {
+        options = {"--" + std::string(OptionName(optopt))};
+        return "option '" + options[0] + "' takes no value";
+    }
     if (candidates.size() > 1) {
         std::string reason = "ambiguous option " + Quoted(std::string("--").append(name)) + " (";
         for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -157,6 +162,32 @@ void InputTexts::Set(Input input, std::string_view text) {
     m_given |= 1U << static_cast<unsigned>(input);
 }
 
+InputNames::InputNames() {
+    m_option.fill(true);
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        m_names[i] = std::string("--").append(InputName(static_cast<Input>(i)));
+    }
+}
+
+InputNames::InputNames(const InputTexts& commandLine) : InputNames() {
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        m_option[i] = commandLine.Given(static_cast<Input>(i));
+        if (!m_option[i]) m_names[i].erase(0, 2);
+    }
+}
+
+void InputNames::Column(Input input, std::string_view header) {
+    const auto i = static_cast<std::size_t>(input);
+    if (!m_option[i]) m_names[i] = header;
+}
+
+std::vector<std::string> InputNames::Of(const std::vector<Input>& inputs) const {
+    std::vector<std::string> names;
+    names.reserve(inputs.size());
+    for (const Input input : inputs) names.push_back(Name(input));
+    return names;
+}
+
 std::string ChoiceError(Input input, std::string_view text, std::string_view prefix) {
     const auto invalid = [&](std::string_view expected) {
         return "invalid " + std::string(prefix).append(InputName(input)) + " value " +
@@ -181,7 +212,9 @@ std::string ChoiceError(Input input, std::string_view text, std::string_view pre
     }
 }
 
-std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix) {
+std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
+                        std::vector<Input>* refused) {
+    if (refused) refused->clear();
     const auto name = [&](Input input) { return std::string(prefix).append(InputName(input)); };
 
     FieldTexts& f = request.fields;
@@ -196,6 +229,7 @@ std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_
     for (const Input choice : {Input::Transducer, Input::Compression, Input::Processor}) {
         if (std::string reason = ChoiceError(choice, inputs.Text(choice), prefix);
             !reason.empty()) {
+            if (refused) *refused = {choice};
             return reason;
         }
     }
@@ -211,6 +245,7 @@ std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_
     // refused rather than reproduced.
     if (inputs.Given(Input::Gain) && !inputs.Given(Input::Sensitivity)) f.Edit7.clear();
     if (!f.Edit6.empty() && !f.Edit7.empty()) {
+        if (refused) *refused = {Input::Sensitivity, Input::Gain};
         return name(Input::Sensitivity) + " and " + name(Input::Gain) +
                " both given; leave one of them out or empty";
     }
@@ -268,15 +303,20 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 break;
             case kBatchCode:
                 request.batchFile = optarg;
+                result.batch = true;
                 break;
             case ':':
-                if (error.empty())
-                    error = "option '--" + std::string(OptionName(optopt)) + "' needs a value";
+                // "--batch" with its file missing still asks for batch output.
+                if (optopt == kBatchCode) result.batch = true;
+                if (error.empty()) {
+                    result.errorOptions = {"--" + std::string(OptionName(optopt))};
+                    error = "option '" + result.errorOptions[0] + "' needs a value";
+                }
                 break;
             case '?':
                 if (error.empty()) {
                     error = RejectedOption(argv[optind - 1], optind < argc ? argv[optind] : nullptr,
-                                           optopt);
+                                           optopt, result.errorOptions);
                 }
                 break;
             default:
@@ -285,12 +325,19 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                     request.inputs.Set(input, optarg);
                     // A choice is checked at once, so that it is wrong even
                     // before a later --help.
-                    if (error.empty()) error = ChoiceError(input, optarg, "--");
+                    if (error.empty()) {
+                        error = ChoiceError(input, optarg, "--");
+                        if (!error.empty()) result.errorOptions = InputNames().Of({input});
+                    }
                 }
         }
     }
     if (error.empty() && optind < argc) error = "unexpected argument " + Quoted(argv[optind]);
-    if (error.empty()) error = ApplyInputs(request.inputs, request, "--");
+    if (error.empty()) {
+        std::vector<Input> refused;
+        error = ApplyInputs(request.inputs, request, "--", &refused);
+        result.errorOptions = InputNames().Of(refused);
+    }
     if (!error.empty()) {
         result.error = std::move(error);
         return result;
@@ -340,8 +387,10 @@ std::string HelpText() {
     text +=
         "\n"
         "Output:\n"
-        "  --json              print one JSON object with the texts and the numbers;\n"
-        "                      a failure prints {\"schema\": 1, \"error\": {...}}\n"
+        "  --json              print one JSON object with the texts, the numbers and\n"
+        "                      \"error\": null; a failure gives them null and the\n"
+        "                      error's kind, message and options; with --batch,\n"
+        "                      every object is one line\n"
         "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
         "                      standard input); its header names the columns, any\n"
         "                      of the options above without the dashes, plus \"name\";\n"

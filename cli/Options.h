@@ -67,23 +67,58 @@ struct Request {
 //   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4)"
 std::string ChoiceError(Input input, std::string_view text, std::string_view prefix);
 
+// How a failure names the inputs: each as the user gave it. On the command
+// line that is the option ("--count"). In a batch it is the column of the
+// file, as its header writes it ("Count"); the option, when the command line
+// gives that input for every row; and the column name ("count") of an input
+// that neither gives, which takes its default.
+class InputNames {
+public:
+    // The command line's names.
+    InputNames();
+    // A batch's, before its header is read: the inputs the command line gives
+    // are named by their options, the others by their column names.
+    explicit InputNames(const InputTexts& commandLine);
+
+    // The batch file holds the input in a column with this header text. An
+    // input that the command line gives keeps its option's name.
+    //   Column(Count, "Count") -> Name(Count) == "Count", or "--count" when given as an option
+    void Column(Input input, std::string_view header);
+
+    const std::string& Name(Input input) const { return m_names[static_cast<std::size_t>(input)]; }
+    // The names of the inputs, in their order.
+    std::vector<std::string> Of(const std::vector<Input>& inputs) const;
+
+private:
+    std::array<std::string, kInputCount> m_names;
+    std::array<bool, kInputCount> m_option{};  // named by its option whatever the file holds
+};
+
 // Turns the input texts into the request's fields and choices. An input that
 // was given takes its text; --gain given without --sensitivity empties the
 // level field (as clicking into the gain field does in the window). Returns the
 // reason when a choice is not one of its words, or when both sensitivity texts
 // are non-empty; names are written with `prefix` in front ("--" on the command
-// line, "" for batch columns).
+// line, "" for batch columns). `refused`, when given, gets the inputs the
+// reason is about.
 //   gain "26" given alone -> Edit6 "26", Edit7 ""
-//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker or driver)"
-std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix);
+//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker
+//                            or driver)", refused {Transducer}
+std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
+                        std::vector<Input>* refused = nullptr);
 
 // The outcome of reading the command line: a request, or the reason it is
-// unusable, with the user's text in it as given. `json` tells whether --json was
-// among the options, so that even a usage error can be answered in JSON.
+// unusable, with the user's text in it as given, and the options the reason is
+// about ({"--processor"} for a processor that is no row; none for an unknown
+// option). `json` and `batch` tell whether --json and --batch were among the
+// options, so that even a usage error can be answered in JSON, and on one line
+// for JSON Lines.
 struct ParseResult {
     std::optional<Request> request;
-    std::string error;  // set when request is empty
+    std::string error;                      // set when request is empty
+    std::vector<std::string> errorOptions;  // {"--sensitivity", "--gain"}
     bool json = false;
+    bool batch = false;
 };
 
 // Reads the arguments after the program name with the C library's

@@ -241,13 +241,4 @@ std::vector<Input> FailingInputs(const Request& request) {
     return {};
 }
 
-std::string InputList(const std::vector<Input>& inputs, std::string_view prefix) {
-    std::string list;
-    for (const Input input : inputs) {
-        if (!list.empty()) list += ", ";
-        list.append(prefix).append(InputName(input));
-    }
-    return list;
-}
-
 }  // namespace limitcalc::cli

@@ -94,7 +94,4 @@ Outcome RunCalculation(const Request& request);
 //   --unit-power -600 -> {UnitPower, Count, Transducer, Compression, AmpPower}
 std::vector<Input> FailingInputs(const Request& request);
 
-// "--impedance, --count" for {Impedance, Count} and the prefix "--".
-std::string InputList(const std::vector<Input>& inputs, std::string_view prefix);
-
 }  // namespace limitcalc::cli

@@ -30,10 +30,24 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
+unsigned LayoutControlAt(std::string_view text, std::size_t i) {
+    // U+2028 to U+202E are E2 80 A8 to E2 80 AE; U+2066 to U+2069 are E2 81 A6
+    // to E2 81 A9.
+    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xE2) return 0;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    const auto third = static_cast<unsigned char>(text[i + 2]);
+    if ((second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
+        (second == 0x81 && third >= 0xA6 && third <= 0xA9)) {
+        return 0x2000U + ((second & 0x3FU) << 6U) + (third & 0x3FU);
+    }
+    return 0;
+}
+
 namespace {
 
+constexpr char kHex[] = "0123456789abcdef";
+
 void AppendEscaped(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += "\\x";
     out += kHex[byte >> 4];
     out += kHex[byte & 0xF];
@@ -48,14 +62,15 @@ void AppendVisible(std::string& out, std::string_view text) {
         std::size_t length = 0;
         while (i < text.size()) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if ((c >= 0x20 && c < 0x7F) || c == '\t') {
+            if ((c >= 0x20 && c < 0x7F && c != '\\') || c == '\t') {
                 ++i;
                 continue;
             }
             if (c < 0x80) break;
             length = Utf8SequenceLength(text, i);
             // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
-            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
+                (c == 0xE2 && LayoutControlAt(text, i) != 0)) {
                 break;
             }
             i += length;
@@ -64,11 +79,19 @@ void AppendVisible(std::string& out, std::string_view text) {
         if (i == text.size()) break;
 
         const auto c = static_cast<unsigned char>(text[i]);
-        AppendEscaped(out, c);
-        if (c >= 0x80 && length == 2) {
+        if (c == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (const unsigned code = LayoutControlAt(text, i); code != 0) {
+            out += "\\u";
+            for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
+            i += 3;
+        } else if (c >= 0x80 && length == 2) {
+            AppendEscaped(out, c);
             AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));  // C1
             i += 2;
         } else {
+            AppendEscaped(out, c);
             ++i;  // a control character, or a byte that is not UTF-8
         }
     }

@@ -11,13 +11,22 @@ namespace limitcalc::cli {
 // included).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 
+// The code point of the character at text[i] when it is one that reorders or
+// breaks the lines a terminal shows: a bidirectional embedding, override or
+// isolate (U+202A to U+202E, U+2066 to U+2069) or the line or paragraph
+// separator (U+2028, U+2029); 0 for any other. Each is three bytes of UTF-8.
+//   ("\xe2\x80\xae", 0) -> 0x202E    ("é", 0) -> 0
+unsigned LayoutControlAt(std::string_view text, std::size_t i);
+
 // Appends user text so that a terminal shows it and does nothing else with it:
 // control characters (C0 except tab, DEL, and the C1 range U+0080 to U+009F)
 // and bytes that are not valid UTF-8 are written as "\x" and two lowercase hex
-// digits per byte, as GNU tools quote file names; everything else, backslashes
-// included, is kept as it is.
+// digits per byte, as GNU tools quote file names; the characters of
+// LayoutControlAt as "\u" and four lowercase hex digits; a backslash twice,
+// so that a "\x1b" typed by the user reads "\\x1b" and differs from an escaped
+// ESC. Everything else is kept as it is.
 //   "a\x1b[2Kb" -> "a\\x1b[2Kb"    "\xff" -> "\\xff"    "\xc2\x9b" -> "\\xc2\\x9b"
-//   "é\tñ" -> "é\tñ"
+//   "\xe2\x80\xae" (U+202E) -> "\\u202e"    "C:\\x1b" -> "C:\\\\x1b"    "é\tñ" -> "é\tñ"
 void AppendVisible(std::string& out, std::string_view text);
 std::string VisibleText(std::string_view text);
 

@@ -48,7 +48,11 @@ int Run(int argc, char** argv) {
     const cli::ParseResult parsed =
         cli::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.request) {
-        if (parsed.json) WriteOutput(out, cli::FailureJson({"EUsage", parsed.error, {}}));
+        // Under --batch the answer is JSON Lines, so the error object too is one line.
+        if (parsed.json) {
+            WriteOutput(
+                out, cli::FailureJson({"EUsage", parsed.error, parsed.errorOptions}, parsed.batch));
+        }
         cli::WriteError("limitcalc-cli: " + parsed.error);
         std::fputs(
             (cli::UsageLine() + "\nTry 'limitcalc-cli --help' for more information.\n").c_str(),
@@ -73,11 +77,10 @@ int Run(int argc, char** argv) {
     } catch (const Exception& failure) {
         // Where it failed, then the error box's text: the message with its full stop.
         const cli::Failure described{std::string(cli::FailureKind(failure)),
-                                     ErrorBoxText(failure.what()), cli::FailingInputs(request)};
+                                     ErrorBoxText(failure.what()),
+                                     cli::InputNames().Of(cli::FailingInputs(request))};
         if (request.json) WriteOutput(out, cli::FailureJson(described));
-        const std::string where = cli::InputList(described.inputs, "--");
-        cli::WriteError("limitcalc-cli: " + (where.empty() ? "" : where + ": ") +
-                        described.message);
+        cli::WriteError("limitcalc-cli: " + cli::FailureText(described));
         return kExitFailure;
     }
     return WriteOutput(out, output) ? 0 : kExitFailure;

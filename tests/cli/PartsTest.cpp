@@ -144,22 +144,26 @@ TEST_P(JsonStrings, EscapeWhatJsonRequires) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, JsonStrings,
-    ::testing::Values(StringCase{"Empty", "", "\"\""},
-                      StringCase{"Plain", "THRESHOLD = 4dBu", "\"THRESHOLD = 4dBu\""},
-                      StringCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
-                      StringCase{"ShortEscapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
-                      StringCase{"OtherControls", std::string("\x00\x01\x1f\x7f", 4),
-                                 "\"\\u0000\\u0001\\u001f\\u007f\""},
-                      StringCase{"SlashUntouched", "a/b", "\"a/b\""},
-                      StringCase{"Utf8Kept", "Impedância €😀", "\"Impedância €😀\""},
-                      StringCase{"StrayContinuationByte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
-                      StringCase{"Latin1Byte", "Pot\xEAncia", "\"Pot\xEF\xBF\xBDncia\""},
-                      StringCase{"TruncatedSequence", "\xC3", "\"\xEF\xBF\xBD\""},
-                      StringCase{"OverlongSlash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
-                      StringCase{"Surrogate", "\xED\xA0\x80",
-                                 "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
-                      StringCase{"BeyondUnicode", "\xF4\x90\x80\x80",
-                                 "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
+    ::testing::Values(
+        StringCase{"Empty", "", "\"\""},
+        StringCase{"Plain", "THRESHOLD = 4dBu", "\"THRESHOLD = 4dBu\""},
+        StringCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        StringCase{"ShortEscapes", "\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        StringCase{"OtherControls", std::string("\x00\x01\x1f\x7f", 4),
+                   "\"\\u0000\\u0001\\u001f\\u007f\""},
+        StringCase{"SlashUntouched", "a/b", "\"a/b\""},
+        // Valid JSON either way; escaped, a terminal showing the
+        // line neither reorders it nor breaks it.
+        StringCase{"LayoutControls", "\u202a\u202e\u2066\u2069\u2028\u2029\u2027\u202f\u2065\u206a",
+                   "\"\\u202a\\u202e\\u2066\\u2069\\u2028\\u2029\u2027\u202f\u2065\u206a\""},
+        StringCase{"Utf8Kept", "Impedância €😀", "\"Impedância €😀\""},
+        StringCase{"StrayContinuationByte", "a\x80z", "\"a\xEF\xBF\xBDz\""},
+        StringCase{"Latin1Byte", "Pot\xEAncia", "\"Pot\xEF\xBF\xBDncia\""},
+        StringCase{"TruncatedSequence", "\xC3", "\"\xEF\xBF\xBD\""},
+        StringCase{"OverlongSlash", "\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        StringCase{"Surrogate", "\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        StringCase{"BeyondUnicode", "\xF4\x90\x80\x80",
+                   "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -210,19 +214,22 @@ TEST(RowJson, RowNumberWholeAndMembersInOrder) {
     RowJsonWriter writer({"name", "count"});
     const std::vector<std::string> fields{"Sub \"L\"", "0"};
     const Failure failure{
-        "EZeroDivide", "Floating point division by zero.", {Input::Impedance, Input::Count}};
+        "EZeroDivide", "Floating point division by zero.", {"impedance", "count"}};
     std::string out;
     writer.Append(out, 100000, fields.data(), nullptr, &failure);
     EXPECT_EQ(out,
               "{\"schema\":1,\"row\":100000,\"inputs\":{\"name\":\"Sub \\\"L\\\"\","
-              "\"count\":\"0\"},\"texts\":{\"impedance\":\"\",\"totalPower\":\"\","
-              "\"threshold\":\"\",\"attack\":\"\",\"release\":\"\"},"
+              "\"count\":\"0\"},\"texts\":{\"impedance\":null,\"totalPower\":null,"
+              "\"threshold\":null,\"attack\":null,\"release\":null},"
               "\"resultingImpedance\":null,\"totalPower\":null,\"sensitivityDbu\":null,"
               "\"attackMs\":null,\"releaseMs\":null,\"limitPower\":null,"
               "\"thresholdLevel\":null,\"levelUnit\":null,\"thresholdVoltsRms\":null,"
               "\"speakerVoltsRms\":null,\"error\":{\"kind\":\"EZeroDivide\","
               "\"message\":\"Floating point division by zero.\","
-              "\"options\":[\"--impedance\",\"--count\"]}}\n");
+              "\"options\":[\"impedance\",\"count\"]}}\n");
+    // The same members as a single run's failure, on one line.
+    const std::string single = FailureJson(failure, true);
+    EXPECT_EQ(out.substr(out.find(",\"texts\"")), single.substr(single.find(",\"texts\"")));
     out.clear();
     writer.Append(out, 1000000, fields.data(), nullptr, &failure);
     EXPECT_TRUE(out.starts_with("{\"schema\":1,\"row\":1000000,")) << out;
@@ -266,17 +273,82 @@ TEST_P(Visible, EscapesWhatCouldSteerATerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, Visible,
-    ::testing::Values(StringCase{"Plain", "8 ohms, 'x' \\ \"", "8 ohms, 'x' \\ \""},
-                      StringCase{"TabKept", "a\tb", "a\tb"},
-                      StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5),
-                                 "\\x00\\x1b\\x0d\\x0a\\x7f"},
-                      StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
-                      StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
-                      StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
-                      StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
-                      StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},
-                      StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
+    ::testing::Values(
+        StringCase{"Plain", "8 ohms, 'x' \"", "8 ohms, 'x' \""},
+        // A typed "\x1b" must not read as an escaped ESC.
+        StringCase{"BackslashDoubled", "C:\\x1b\\", "C:\\\\x1b\\\\"},
+        StringCase{"LayoutControls",
+                   "a\u202eb\u202a\u2066\u2069\u2028\u2029\u2027\u202f\u2065\u206ac",
+                   "a\\u202eb\\u202a\\u2066\\u2069\\u2028\\u2029\u2027\u202f\u2065\u206ac"},
+        StringCase{"TruncatedLayoutControl", "a\xe2\x80", "a\\xe2\\x80"},
+        StringCase{"TabKept", "a\tb", "a\tb"},
+        StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5), "\\x00\\x1b\\x0d\\x0a\\x7f"},
+        StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
+        StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
+        StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
+        StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
+        StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},
+        StringCase{"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Reads the visible form back: "\\" is a backslash, "\xHH" a byte, "\uHHHH"
+// a character; anything else stands for itself.
+std::string FromVisible(const std::string& visible) {
+    std::string text;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        if (visible[i] != '\\') {
+            text += visible[i];
+            continue;
+        }
+        const char kind = visible.at(i + 1);
+        if (kind == '\\') {
+            text += '\\';
+            i += 1;
+            continue;
+        }
+        const std::size_t digits = kind == 'x' ? 2 : 4;
+        unsigned code = 0;
+        const char* first = visible.data() + i + 2;
+        EXPECT_EQ(std::from_chars(first, first + digits, code, 16).ptr, first + digits) << visible;
+        if (kind == 'x') {
+            text += static_cast<char>(code);
+        } else {
+            EXPECT_EQ(kind, 'u') << visible;
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += 1 + digits;
+    }
+    return text;
+}
+
+// Every text of pieces that look like escapes, are escapes' targets or cut
+// them in half: its visible form holds nothing a terminal acts on, and reads
+// back as exactly that text, so no two texts look the same.
+TEST(VisibleForm, ReadsBackAsTheTextAndHoldsNoControl) {
+    const std::vector<std::string> pieces{
+        "\\",           "x1b", "u202e", "\x1b", "\xc2\x9b", "\xe2\x80\xae", "\xe2\x81\xa6",
+        "\xe2\x80",  // a cut sequence
+        "\xe2\x80\xaf", "é",   "\xff",  "\t",   "a"};
+    const std::size_t n = pieces.size();
+    for (std::size_t k = 0; k < n * n * n * n; ++k) {
+        std::string text;
+        for (std::size_t rest = k, j = 0; j < 4; ++j, rest /= n) text += pieces[rest % n];
+        const std::string visible = VisibleText(text);
+        ASSERT_EQ(FromVisible(visible), text) << visible;
+        for (std::size_t i = 0; i < visible.size();) {
+            const auto c = static_cast<unsigned char>(visible[i]);
+            ASSERT_TRUE(c >= 0x20 || c == '\t') << visible;
+            ASSERT_NE(c, 0x7F) << visible;
+            const std::size_t length = Utf8SequenceLength(visible, i);
+            ASSERT_NE(length, 0U) << visible;
+            ASSERT_FALSE(c == 0xC2 && static_cast<unsigned char>(visible[i + 1]) < 0xA0) << visible;
+            ASSERT_EQ(LayoutControlAt(visible, i), 0U) << visible;
+            i += length;
+        }
+    }
+}
 
 // ---- The user's locale from the environment -------------------------------------
 

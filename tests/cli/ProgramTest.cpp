@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -388,7 +389,21 @@ INSTANTIATE_TEST_SUITE_P(
             {"--cutoff", "\x1b]52;c;aGk=\x07\xc2\x9b\xff\x7f\tçã\n"},
             "C.UTF-8",
             "limitcalc-cli: --cutoff: '\\x1b]52;c;aGk=\\x07\\xc2\\x9b\\xff\\x7f\tçã\\x0a' is "
-            "not a valid floating point value.\n"}),
+            "not a valid floating point value.\n"},
+        // Characters that turn the rest of the line around or break it: an
+        // override would show the message as "...cba'".
+        FailureCase{"BidiAndLineSeparatorsEscaped",
+                    {"--count", "\u202eabc\u2066\u2029"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --count: '\\u202eabc\\u2066\\u2029' is not a valid floating "
+                    "point value.\n"},
+        // A backslash typed by the user is doubled, so that a typed "\x1b"
+        // differs from an escaped ESC.
+        FailureCase{"TypedEscapeDiffersFromARealOne",
+                    {"--cutoff", "\\x1b\x1b"},
+                    "C.UTF-8",
+                    "limitcalc-cli: --cutoff: '\\\\x1b\\x1b' is not a valid floating point "
+                    "value.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Usage errors -------------------------------------------------------------
@@ -686,7 +701,26 @@ private:
             }
             if (m_pos >= m_text.size()) Fail("unfinished escape");
             const char e = m_text[m_pos++];
-            if (e == 'u') Fail("escape \\u not expected in these texts");
+            if (e == 'u') {
+                unsigned code = 0;
+                const auto end = m_text.data() + std::min(m_pos + 4, m_text.size());
+                if (std::from_chars(m_text.data() + m_pos, end, code, 16).ptr != end ||
+                    end - (m_text.data() + m_pos) != 4 || (code >= 0xD800 && code < 0xE000)) {
+                    Fail("bad \\u escape");
+                }
+                m_pos += 4;
+                if (code < 0x80) {
+                    out += static_cast<char>(code);
+                } else if (code < 0x800) {
+                    out += static_cast<char>(0xC0 | (code >> 6));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                } else {
+                    out += static_cast<char>(0xE0 | (code >> 12));
+                    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                continue;
+            }
             const std::string_view from = "\"\\/bfnrt";
             const std::string_view to = "\"\\/\b\f\n\r\t";
             if (from.find(e) == std::string_view::npos) Fail("bad escape");
@@ -757,7 +791,7 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
     ASSERT_NO_THROW(document = JsonReader(run.out).Document()) << run.out;
     const JsonObject& top = AsObject(document);
 
-    std::vector<std::string> expectedKeys{"texts", "levelUnit"};
+    std::vector<std::string> expectedKeys{"texts", "levelUnit", "error"};
     for (const auto& [key, value] : c.numbers) expectedKeys.push_back(key);
     for (const auto& [key, value] : c.exactNumbers) expectedKeys.push_back(key);
     EXPECT_EQ(top.size(), expectedKeys.size()) << run.out;
@@ -781,6 +815,7 @@ TEST_P(Json, HoldsTheTextsAndTheStoredNumbers) {
         EXPECT_EQ(std::get<double>(top.at(key).value), number) << key;
     }
     EXPECT_EQ(std::get<std::string>(top.at("levelUnit").value), c.levelUnit);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(top.at("error").value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -896,8 +931,39 @@ INSTANTIATE_TEST_SUITE_P(
                   {"thresholdLevel", 0.9900000000000018}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The members of every object: those of a calculation, null when it failed,
+// and "error".
+const std::vector<std::string> kObjectMembers{
+    "schema",         "texts",     "resultingImpedance", "totalPower",
+    "sensitivityDbu", "attackMs",  "releaseMs",          "limitPower",
+    "thresholdLevel", "levelUnit", "thresholdVoltsRms",  "speakerVoltsRms",
+    "error"};
+const std::vector<std::string> kTextMembers{"impedance", "totalPower", "threshold", "attack",
+                                            "release"};
+
+std::vector<std::string> Keys(const JsonObject& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object) keys.push_back(key);
+    return keys;
+}
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The error object's options, as strings.
+std::vector<std::string> OptionsOf(const JsonObject& error) {
+    std::vector<std::string> options;
+    for (const JsonValue& v : *std::get<std::shared_ptr<JsonArray>>(error.at("options").value)) {
+        options.push_back(std::get<std::string>(v.value));
+    }
+    return options;
+}
+
 // A failure with --json still gives stdout one JSON object, beside the message
-// on stderr and with the same status.
+// on stderr and with the same status: the members of a calculation, each text
+// and figure null, and the error. Under --batch it is one line (JSON Lines),
+// usage errors included; a single run's is indented.
 struct JsonFailureCase {
     const char* name;
     std::vector<std::string> args;
@@ -915,19 +981,33 @@ TEST_P(JsonFailures, PrintAnErrorObject) {
     const Finished run = Cli(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_FALSE(run.err.empty());
+    const bool batch = std::find_if(c.args.begin(), c.args.end(), [](const std::string& a) {
+                           return a.starts_with("--batch");
+                       }) != c.args.end();
+    const auto lines = std::count(run.out.begin(), run.out.end(), '\n');
+    if (batch) {
+        EXPECT_EQ(lines, 1) << run.out;
+    } else {
+        EXPECT_GT(lines, 1) << run.out;
+    }
     JsonValue document;
     ASSERT_NO_THROW(document = JsonReader(run.out).Document()) << run.out;
     const JsonObject& top = AsObject(document);
-    EXPECT_EQ(top.size(), 2U) << run.out;
+    EXPECT_EQ(Keys(top), Sorted(kObjectMembers)) << run.out;
     EXPECT_EQ(std::get<double>(top.at("schema").value), 1);
+    for (const auto& [key, value] : top) {
+        if (key == "schema" || key == "texts" || key == "error") continue;
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(value.value)) << key;
+    }
+    const JsonObject& texts = AsObject(top.at("texts"));
+    EXPECT_EQ(Keys(texts), Sorted(kTextMembers));
+    for (const auto& [key, value] : texts) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(value.value)) << key;
+    }
     const JsonObject& error = AsObject(top.at("error"));
     EXPECT_EQ(std::get<std::string>(error.at("kind").value), c.kind);
     EXPECT_EQ(std::get<std::string>(error.at("message").value), c.message);
-    std::vector<std::string> options;
-    for (const JsonValue& v : *std::get<std::shared_ptr<JsonArray>>(error.at("options").value)) {
-        options.push_back(std::get<std::string>(v.value));
-    }
-    EXPECT_EQ(options, c.options);
+    EXPECT_EQ(OptionsOf(error), c.options);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -958,9 +1038,60 @@ INSTANTIATE_TEST_SUITE_P(
                         "EOverflow",
                         "Floating point overflow.",
                         {"--impedance"}},
-        // --json seen after the faulty option still counts.
+        // --json seen after the faulty option still counts. An unknown option
+        // is no option of the tool: none is named.
         JsonFailureCase{
-            "Usage", {"--ohms", "8", "--json"}, 2, "EUsage", "unknown option '--ohms'", {}}),
+            "Usage", {"--ohms", "8", "--json"}, 2, "EUsage", "unknown option '--ohms'", {}},
+        // A usage error names the option it is about, by its full name.
+        JsonFailureCase{"UsageChoiceShortened",
+                        {"--json", "--proc", "9"},
+                        2,
+                        "EUsage",
+                        "invalid --processor value '9' (expected 0 to 4)",
+                        {"--processor"}},
+        JsonFailureCase{"UsageBothRoutes",
+                        {"--json", "--gain", "26", "--sensitivity", "4"},
+                        2,
+                        "EUsage",
+                        "--sensitivity and --gain both given; leave one of them out or empty",
+                        {"--sensitivity", "--gain"}},
+        JsonFailureCase{"UsageMissingValue",
+                        {"--json", "--count"},
+                        2,
+                        "EUsage",
+                        "option '--count' needs a value",
+                        {"--count"}},
+        JsonFailureCase{"UsageFlagWithValue",
+                        {"--json=yes", "--json"},
+                        2,
+                        "EUsage",
+                        "option '--json' takes no value",
+                        {"--json"}},
+        // Under --batch every object is one line, whatever the fault.
+        JsonFailureCase{"BatchUsageChoice",
+                        {"--batch", LIMITCALC_EXAMPLE_RIG, "--json", "--processor", "9"},
+                        2,
+                        "EUsage",
+                        "invalid --processor value '9' (expected 0 to 4)",
+                        {"--processor"}},
+        JsonFailureCase{"BatchUsageUnknownOption",
+                        {"--json", "--batch=" LIMITCALC_EXAMPLE_RIG, "--ohms", "8"},
+                        2,
+                        "EUsage",
+                        "unknown option '--ohms'",
+                        {}},
+        JsonFailureCase{"BatchFileMissing",
+                        {"--json", "--batch"},
+                        2,
+                        "EUsage",
+                        "option '--batch' needs a value",
+                        {"--batch"}},
+        JsonFailureCase{"BatchFileUnreadable",
+                        {"--json", "--batch", "/nonexistent/rig.csv"},
+                        2,
+                        "EBadFile",
+                        "/nonexistent/rig.csv: No such file or directory",
+                        {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where a voltage has no real value it is null rather than a made-up number:
@@ -976,7 +1107,7 @@ TEST(CliJson, SpeakerVoltageWithoutRealValueIsNull) {
     // A -0 impedance gives no voltage at all, not a negative zero.
     const Finished zero = Cli({"--json", "--impedance", "-0"});
     ASSERT_EQ(zero.status, 0) << zero.err;
-    EXPECT_NE(zero.out.find("\"speakerVoltsRms\": 0\n"), std::string::npos) << zero.out;
+    EXPECT_NE(zero.out.find("\"speakerVoltsRms\": 0,\n"), std::string::npos) << zero.out;
 }
 
 // ---- Batch --------------------------------------------------------------------
@@ -1250,6 +1381,9 @@ TEST(CliBatch, RowsMatchSingleRuns) {
         ASSERT_EQ(single.status, 0) << single.err;
         const JsonValue expectedDocument = JsonReader(single.out).Document();
         const JsonObject& expected = AsObject(expectedDocument);
+        std::vector<std::string> rowMembers = Keys(expected);
+        rowMembers.insert(rowMembers.end(), {"row", "inputs"});
+        EXPECT_EQ(Keys(got), Sorted(rowMembers));
         for (const auto& [key, value] : expected) {
             if (key == "texts") {
                 for (const auto& [text, caption] : AsObject(value)) {
@@ -1266,8 +1400,9 @@ TEST(CliBatch, RowsMatchSingleRuns) {
     EXPECT_EQ(lineStart, batch.out.size());
 }
 
-// JSON Lines: a failed row keeps the same members, empty or null, with the
-// error object; a malformed file ends with an error object too.
+// JSON Lines: a failed row keeps the same members as a single run, texts and
+// figures null, with the error object; a malformed file ends with an error
+// object too.
 TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
     const Finished run =
         Cli({"--json", "--batch", TestFile("json-lines", "name,count\na,0\nb,4\nc\n")});
@@ -1278,13 +1413,18 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
         lines.push_back(run.out.substr(start, end - start));
     }
     ASSERT_EQ(lines.size(), 3U) << run.out;
+    std::vector<std::string> rowMembers = kObjectMembers;
+    rowMembers.insert(rowMembers.end(), {"row", "inputs"});
 
     const JsonValue failedDocument = JsonReader(lines[0]).Document();
     const JsonObject& failed = AsObject(failedDocument);
+    EXPECT_EQ(Keys(failed), Sorted(rowMembers));
     EXPECT_EQ(std::get<double>(failed.at("schema").value), 1);
     EXPECT_EQ(std::get<double>(failed.at("row").value), 1);
     EXPECT_EQ(std::get<std::string>(AsObject(failed.at("inputs")).at("name").value), "a");
-    EXPECT_EQ(std::get<std::string>(AsObject(failed.at("texts")).at("threshold").value), "");
+    EXPECT_EQ(Keys(AsObject(failed.at("texts"))), Sorted(kTextMembers));
+    EXPECT_TRUE(
+        std::holds_alternative<std::monostate>(AsObject(failed.at("texts")).at("threshold").value));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.at("thresholdLevel").value));
     EXPECT_TRUE(std::holds_alternative<std::monostate>(failed.at("speakerVoltsRms").value));
     const JsonObject& error = AsObject(failed.at("error"));
@@ -1293,6 +1433,7 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
 
     const JsonValue goodDocument = JsonReader(lines[1]).Document();
     const JsonObject& good = AsObject(goodDocument);
+    EXPECT_EQ(Keys(good), Sorted(rowMembers));
     EXPECT_EQ(std::get<double>(good.at("row").value), 2);
     EXPECT_EQ(std::get<double>(good.at("speakerVoltsRms").value), 80);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(good.at("error").value));
@@ -1300,6 +1441,75 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
     const JsonValue malformedDocument = JsonReader(lines[2]).Document();
     const JsonObject& malformed = AsObject(malformedDocument);
     EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value), "EBadFile");
+}
+
+// A failed row's error names each input as the user gave it: the file's
+// column, the option of the command line, or, for an input that takes its
+// default, the column that would set it; the refused choice of an invalid
+// row too. Stderr names them the same way.
+TEST(CliBatch, FailuresNameTheColumnsAndOptionsGiven) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;  // after --json --batch FILE
+        std::string file;
+        std::vector<std::vector<std::string>> rowOptions;  // per row, empty for none failed
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Columns",
+              {},
+              "impedance,count,transducer,gain,sensitivity\n"
+              "8,0,loudspeaker,,4\n8,4,tweeter,,4\n8,4,driver,26,4\n8,4,driver,26,\n",
+              {{"impedance", "count"}, {"transducer"}, {"sensitivity", "gain"}, {}},
+              "limitcalc-cli: FILE:2: impedance, count: Floating point division by zero.\n"
+              "limitcalc-cli: FILE:3: invalid transducer value 'tweeter' (expected loudspeaker "
+              "or driver)\n"
+              "limitcalc-cli: FILE:4: sensitivity and gain both given; leave one of them out or "
+              "empty\n"},
+             {"OptionsAndDefaults",
+              {"--unit-power", "0"},
+              "name,cutoff\nSub,0\nTop,100\n",
+              {{"transducer", "cutoff"},
+               {"--unit-power", "count", "transducer", "compression", "amp-power"}},
+              "limitcalc-cli: FILE:2: transducer, cutoff: Floating point division by zero.\n"
+              "limitcalc-cli: FILE:3: --unit-power, count, transducer, compression, amp-power: "
+              "Floating point division by zero.\n"},
+         }) {
+        const std::string path = TestFile(std::string("names-") + c.name, c.file);
+        std::vector<std::string> args{"--json", "--batch", path};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Finished run = Cli(args);
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(run.err, Replaced(c.err, "FILE", path)) << c.name;
+        std::size_t start = 0;
+        for (const std::vector<std::string>& expected : c.rowOptions) {
+            const std::size_t end = run.out.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << c.name << "\n" << run.out;
+            const JsonValue document = JsonReader(run.out.substr(start, end - start)).Document();
+            start = end + 1;
+            const JsonValue& error = AsObject(document).at("error");
+            if (expected.empty()) {
+                EXPECT_TRUE(std::holds_alternative<std::monostate>(error.value)) << c.name;
+            } else {
+                EXPECT_EQ(OptionsOf(AsObject(error)), expected) << c.name;
+            }
+        }
+        EXPECT_EQ(start, run.out.size()) << c.name;
+    }
+}
+
+// The CSV output writes user text in the same visible form as stderr:
+// layout controls as \u escapes, a typed backslash twice.
+TEST(CliBatch, CsvTextVisibleAsOnStderr) {
+    const std::string path = TestFile("visible", "name,count\n\"\u202eL\\x1b\u2069\",4\u2028\n");
+    const Finished run = Cli({"--batch", path});
+    EXPECT_EQ(run.status, 1);
+    // The row: its echoed fields first, the error last.
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_TRUE(row.starts_with("\\u202eL\\\\x1b\\u2069,4\\u2028,")) << row;
+    EXPECT_TRUE(row.ends_with(",'4\\u2028' is not a valid floating point value.\n")) << row;
+    EXPECT_EQ(run.err, "limitcalc-cli: " + path +
+                           ":2: count: '4\\u2028' is not a valid floating point value.\n");
 }
 
 // A batch in a pipeline answers each row once it has come, before the input

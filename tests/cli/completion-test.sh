@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sources the bash completion of limitcalc-cli and checks what it offers for a
-# table of command lines, with '=' as a word break (bash's default) and without.
+# table of command lines, with '=' as a word break (bash's default) and without;
+# then types command lines with TABs into an interactive bash on a terminal
+# (script(1)) to check file names as readline completes them.
 set -uo pipefail
-completion=$1
+completion=$(realpath "$1")
 failures=0
 
 # shellcheck source=/dev/null
@@ -71,16 +73,88 @@ check "--compression=half --compression=max" limitcalc-cli --compression=
 check "--transducer=driver" limitcalc-cli --transducer=dr
 check "" limitcalc-cli --cutoff=1
 
-# --batch takes a file name, in both forms of "--name=value".
+# "--" ends the options: no option is offered after it, unless it is an
+# option's value.
+check "" limitcalc-cli -- --b
+check "" limitcalc-cli --json -- ""
+check "--json" limitcalc-cli --gain -- --j
+check "--json" limitcalc-cli --gain = -- --j
+check "--json" limitcalc-cli --cutoff=-- --j
+check "--json" limitcalc-cli --bat -- --j
+
+# "--batch=FILE" kept as one word, which readline cannot take for a file name:
+# the names are quoted here.
 files=$(mktemp -d)
-touch "$files/rig.csv" "$files/other.txt"
+trap 'rm -rf "$files"' EXIT
+touch "$files/my rig.csv" "$files/other.txt" "$files/--bfile"
+mkdir "$files/folder" "$files/another folder"
+touch "$files/folder/f.csv"
 cd "$files" || exit 1
-check "rig.csv" limitcalc-cli --batch r
-check "rig.csv" limitcalc-cli --batch = r
-check "rig.csv" limitcalc-cli --bat r
-check "--batch=other.txt" limitcalc-cli --batch=o
-cd - >/dev/null || exit 1
-rm -rf "$files"
+check '--batch=my\ rig.csv' limitcalc-cli --batch=my
+check "--batch=folder/" limitcalc-cli --batch=fol
+check '--bat=another\ folder/' limitcalc-cli --bat=an
+
+# File names as the real bash completes them, typed into an interactive bash
+# on a terminal: each line is typed with its TABs and run; limitcalc-cli is a
+# function there that prints the arguments it was given, so quoting, a folder's
+# slash and a blank after it show in the words it receives.
+# Arguments: the setting of COMP_WORDBREAKS for the session, then pairs of a
+# line to type and the words expected from it.
+session() {
+    local breaks=$1
+    shift
+    local rc input expected=() got=()
+    rc=$(mktemp)
+    {
+        echo "PS1='$ '"
+        echo "unset HISTFILE" # the typed lines stay out of the user's history
+        printf 'COMP_WORDBREAKS=%q\n' "$breaks"
+        printf 'source %q\n' "$completion"
+        # shellcheck disable=SC2016
+        echo 'limitcalc-cli() { printf "ARGS:"; printf "[%s]" "$@"; printf "\n"; }'
+    } >"$rc"
+    input="source $rc"$'\n'
+    while (($# > 0)); do
+        input+="limitcalc-cli $1"$'\n'
+        expected+=("ARGS:$2")
+        shift 2
+    done
+    input+=$'exit\n'
+    # script(1) gives bash a terminal, so that readline completes as for a user.
+    mapfile -t got < <(printf '%s' "$input" |
+        INPUTRC=/dev/null TERM=dumb timeout 30 script -qec "bash --norc --noprofile -i" /dev/null |
+        tr -d '\r' | grep -o 'ARGS:.*')
+    rm -f "$rc"
+    local k
+    for ((k = 0; k < ${#expected[@]} || k < ${#got[@]}; k++)); do
+        if [[ ${got[k]-} != "${expected[k]-}" ]]; then
+            echo "FAIL: typed (COMP_WORDBREAKS $(printf %q "$breaks")) line $((k + 1)):" \
+                "gives '${got[k]-}', expected '${expected[k]-}'"
+            failures=$((failures + 1))
+        fi
+    done
+}
+
+tab=$'\t'
+# bash's own word breaks, which hold '=', and the same without it.
+breaks=$COMP_WORDBREAKS
+session "$breaks" \
+    "--batch my$tab" "[--batch][my rig.csv]" \
+    "--batch fol${tab}f.csv" "[--batch][folder/f.csv]" \
+    "--batch ano${tab}x.csv" "[--batch][another folder/x.csv]" \
+    "--batch my\\ r$tab" "[--batch][my rig.csv]" \
+    "--batch \"my r$tab" "[--batch][my rig.csv]" \
+    "--bat my$tab" "[--bat][my rig.csv]" \
+    "--batch=my$tab" "[--batch=my rig.csv]" \
+    "-- my$tab" "[--][my rig.csv]" \
+    "-- --b$tab" "[--][--bfile]" \
+    "--gain -- --js$tab" "[--gain][--][--json]" \
+    "--tra${tab}d$tab" "[--transducer][driver]"
+session "${breaks//=/}" \
+    "--batch=my$tab" "[--batch=my rig.csv]" \
+    "--batch=fol${tab}f.csv" "[--batch=folder/f.csv]" \
+    "--batch my$tab" "[--batch][my rig.csv]"
+cd / || exit 1
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]
