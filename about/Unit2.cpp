@@ -2,6 +2,7 @@
 
 #include "AboutWidgets.h"
 #include "Logo.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -238,6 +240,7 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    KeepOnScreen();
     FitOuterSize();
     BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
 }
@@ -246,6 +249,19 @@ void TForm2::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     // A window manager may report its frame only after the window is mapped.
     if (isVisible()) FitOuterSize();
+}
+
+void TForm2::KeepOnScreen() {
+    // Its OK button and close box must stay reachable: the dialog is modal
+    // and has no cancel key. Until the frame is known, the outer size is the
+    // designed one (the classic frame), so that a frame reported late still
+    // fits.
+    const QScreen* screen = QGuiApplication::screenAt(pos());
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QSize outer = m_frameKnown ? frameGeometry().size() : kOuterSize;
+    const QPoint place = limitcalc::ui::PlaceInside(screen->availableGeometry(), pos(), outer);
+    if (place != pos()) move(place);
 }
 
 QSize TForm2::ClientSizeFor(const QMargins& frame) { return kOuterSize.shrunkBy(frame); }

@@ -58,6 +58,8 @@ public:
 
     // The outer size and screen position of the dialog's window frame.
     static constexpr QSize kOuterSize{656, 458};
+    // Where the dialog does not fit at that position in the screen's
+    // available area, it is moved the least that puts it inside.
     static constexpr QPoint kFramePosition{244, 146};
 
     // The frame assumed while the desktop has told of none (no window
@@ -103,6 +105,9 @@ protected:
 private:
     void CreateLabels();
     void FitOuterSize();
+    // Moves the dialog the least that puts it inside its screen's available
+    // area; where it fits, it stays where it is (at first kFramePosition).
+    void KeepOnScreen();
     bool m_frameKnown = false;
 };
 
