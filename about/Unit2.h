@@ -97,6 +97,9 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Showing keeps the dialog on the screen (KeepOnScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -105,10 +108,12 @@ protected:
 private:
     void CreateLabels();
     void FitOuterSize();
-    // Moves the dialog the least that puts it inside its screen's available
-    // area; where it fits, it stays where it is (at first kFramePosition).
-    void KeepOnScreen();
+    // Moves the dialog, of outer size `outer`, from where it was wanted at
+    // its showing the least that puts it inside its screen's available area;
+    // where it fits, it stays there (at first kFramePosition).
+    void KeepOnScreen(const QSize& outer);
     bool m_frameKnown = false;
+    QPoint m_wantedPosition = kFramePosition;
 };
 
 // The single instance, created at program start.

@@ -293,12 +293,12 @@ gtk_config() {
 gtk_config
 dark="QT_QPA_PLATFORMTHEME=gtk3;GTK_THEME=Adwaita:dark"
 cases=(
-    "classic desktop: outer size 738 x 558, the light face, About at 244,146|1280x1024|none||client 730x535; status-bar-whole; face 239,239,239; keep-classic; about-at 244 146; about-closes"
-    "openbox with a 36-px caption bar: grown to show the whole control area|1280x1024|openbox||frame 1 1 36 1; client 736x529; inside; status-bar-whole"
+    "classic desktop: outer size 738 x 558, the light face, About at 244,146|1280x1024|none||client 730x535; status-bar-whole; face 239,239,239; keep-classic; open-about; about-at 244 146; about-closes"
+    "openbox with a 36-px caption bar: grown to show the whole control area|1280x1024|openbox||frame 1 1 36 1; client 736x529; inside; status-bar-whole; open-about; about-at 244 146; about-closes"
     "a GTK font of DejaVu Sans 16: grown below the taller menu bar|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|taller; inside; status-bar-whole"
-    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; same-as-classic; about-at 244 146; about-texts-dark; about-closes"
-    "an 800 x 600 screen without a window manager: About moved onto it|800x600|none||status-bar-whole; about-at 144 142; about-closes"
-    "an 800 x 600 screen with openbox: About's frame on it, OK reachable|800x600|openbox||inside; about-inside 800 600; about-closes"
+    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; same-as-classic; open-about; about-at 244 146; about-texts-dark; about-closes"
+    "an 800 x 600 screen without a window manager: About moved onto it|800x600|none||status-bar-whole; open-about; about-at 144 142; about-closes"
+    "an 800 x 600 screen with openbox: About moved onto it, at every opening|800x600|openbox||inside; open-about; about-inside 800 600; about-at 144 142; about-closes; open-about; about-at 144 142; about-closes"
     "a 640 x 480 screen with openbox: the main window's caption bar reachable|640x480|openbox||caption-reachable"
     "Xft.dpi 192 without Qt's scaling: fonts, style and layout at 96-dpi size|1280x1024|none|QT_ENABLE_HIGHDPI_SCALING=0;@xft-dpi-192|client 730x535; same-as-classic; status-bar-whole"
     "Wayland (weston) with GNOME's fonts: the whole control area|-|wayland|XDG_CURRENT_DESKTOP=GNOME|status-bar-whole"
@@ -324,8 +324,9 @@ check() {  # WORD ARGS...
         face) face_is "$1" ;;
         keep-classic) keep_classic ;;
         same-as-classic) same_as_classic ;;
-        about-at) open_about && about_at "$1" "$2" ;;
-        about-inside) open_about && about_inside_screen "$1" "$2" ;;
+        open-about) open_about ;;
+        about-at) about_at "$1" "$2" ;;
+        about-inside) about_inside_screen "$1" "$2" ;;
         about-texts-dark) about_texts_dark ;;
         about-closes) about_closes ;;
         caption-reachable) main_caption_reachable ;;
