@@ -821,7 +821,9 @@ void TpnlVisorPri::ShowCentred() {
         m_shownBefore = true;
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen != nullptr) {
-            move(CentredTopLeft(screen->virtualGeometry(), kOuterSize));
+            // Its outer size with the classic frame: the designed one, or
+            // larger where the menu bar needs it.
+            move(CentredTopLeft(screen->virtualGeometry(), size().grownBy(kClassicFrame)));
         }
         // The offscreen and minimal platforms report made-up frames; there
         // the classic frame stands.
