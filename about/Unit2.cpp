@@ -2,6 +2,7 @@
 
 #include "AboutWidgets.h"
 #include "Logo.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -236,6 +238,19 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+void TForm2::setVisible(bool visible) {
+    // Placed before Qt creates and maps the window: a window manager takes a
+    // position given then as the frame's, where one given later may be taken
+    // as the client area's.
+    if (visible && !isVisible()) {
+        m_wantedPosition = pos();
+        // Until the frame is known, the outer size is the designed one (the
+        // classic frame).
+        KeepOnScreen(m_frameKnown ? frameGeometry().size() : kOuterSize);
+    }
+    QDialog::setVisible(visible);
+}
+
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FitOuterSize();
@@ -246,6 +261,17 @@ void TForm2::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     // A window manager may report its frame only after the window is mapped.
     if (isVisible()) FitOuterSize();
+}
+
+void TForm2::KeepOnScreen(const QSize& outer) {
+    // Its OK button and close box must stay reachable: the dialog is modal
+    // and has no cancel key.
+    const QScreen* screen = QGuiApplication::screenAt(m_wantedPosition);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QPoint place =
+        limitcalc::ui::PlaceInside(screen->availableGeometry(), m_wantedPosition, outer);
+    if (place != pos()) move(place);
 }
 
 QSize TForm2::ClientSizeFor(const QMargins& frame) { return kOuterSize.shrunkBy(frame); }
@@ -259,4 +285,8 @@ void TForm2::FitOuterSize() {
     if (margins.isNull()) return;  // no frame reported (yet)
     m_frameKnown = true;
     resize(ClientSizeFor(margins));
+    // A window manager may have moved the dialog onto the screen by a frame
+    // taller than the classic one around the classic client size: placed
+    // again from where it was wanted, by its outer size now.
+    KeepOnScreen(kOuterSize);
 }

@@ -58,6 +58,8 @@ public:
 
     // The outer size and screen position of the dialog's window frame.
     static constexpr QSize kOuterSize{656, 458};
+    // Where the dialog does not fit at that position in the screen's
+    // available area, it is moved the least that puts it inside.
     static constexpr QPoint kFramePosition{244, 146};
 
     // The frame assumed while the desktop has told of none (no window
@@ -95,6 +97,9 @@ public:
     QPushButton* BitBtn1 = nullptr;
     QTimer* Timer1 = nullptr;
 
+    // Showing keeps the dialog on the screen (KeepOnScreen).
+    void setVisible(bool visible) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -103,7 +108,12 @@ protected:
 private:
     void CreateLabels();
     void FitOuterSize();
+    // Moves the dialog, of outer size `outer`, from where it was wanted at
+    // its showing the least that puts it inside its screen's available area;
+    // where it fits, it stays there (at first kFramePosition).
+    void KeepOnScreen(const QSize& outer);
     bool m_frameKnown = false;
+    QPoint m_wantedPosition = kFramePosition;
 };
 
 // The single instance, created at program start.

@@ -1,14 +1,14 @@
 # Sourced by the scripts that run the real program on a private X server.
 #
-#   start_private_x WORKDIR
-# starts Xvfb (1280x1024, 24 bits, 96 dpi, no TCP) on the first free display,
+#   start_private_x WORKDIR [WIDTHxHEIGHT]
+# starts Xvfb (1280x1024 unless given, 24 bits, 96 dpi, no TCP) on the first free display,
 # sets xvfb_pid, and exports DISPLAY, a private XDG_RUNTIME_DIR under WORKDIR,
 # the xcb platform and the C.UTF-8 locale for the programs started after it.
 # Returns 1, with Xvfb's output on stderr, when the server does not come up.
 start_private_x() {
-    local work=$1
+    local work=$1 size=${2:-1280x1024}
     # Xvfb reports the display it took on fd 3.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do

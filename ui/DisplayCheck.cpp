@@ -10,11 +10,13 @@
 #include <QLibraryInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace limitcalc::ui {
 
@@ -89,36 +91,76 @@ bool WaylandPluginInstalled() {
     return false;
 }
 
+// Whether Qt's Wayland platform can open a window: "" when a compositor
+// accepts a connection and the platform is installed, else what fails.
+std::string WaylandProblem() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string quoted = name != nullptr
+                                   ? "WAYLAND_DISPLAY=\"" + std::string(name) + "\""
+                                   : std::string("wayland-0 (WAYLAND_DISPLAY is not set)");
+    if (!WaylandCompositorAccepts()) {
+        return "no Wayland compositor accepts a connection on " + quoted;
+    }
+    if (!WaylandPluginInstalled()) {
+        return "Qt's Wayland platform (package qt6-wayland) is not installed";
+    }
+    return {};
+}
+
+std::string XProblem() {
+    const std::string_view display = Environment("DISPLAY");
+    return display.empty() ? std::string("DISPLAY is not set") : XServerProblem(display);
+}
+
+// The platforms Qt tries, in order: QT_QPA_PLATFORM's ';'-separated names
+// without their ':' options; where it names none, Wayland first in a Wayland
+// session, then X11.
+std::vector<std::string> PlatformsToTry() {
+    std::vector<std::string> names;
+    const std::string_view chosen = Environment("QT_QPA_PLATFORM");
+    std::size_t from = 0;
+    while (from < chosen.size()) {
+        const std::size_t to = std::min(chosen.find(';', from), chosen.size());
+        const std::string_view entry = chosen.substr(from, to - from);
+        const std::string_view name = entry.substr(0, entry.find(':'));
+        if (!name.empty()) names.emplace_back(name);
+        from = to + 1;
+    }
+    if (names.empty()) {
+        if (std::getenv("WAYLAND_DISPLAY") != nullptr ||
+            Environment("XDG_SESSION_TYPE") == "wayland") {
+            names.emplace_back("wayland");
+        }
+        names.emplace_back("xcb");
+    }
+    return names;
+}
+
 }  // namespace
 
 bool DisplayAvailable() {
-    const std::string_view platform = Environment("QT_QPA_PLATFORM");
-    if (!platform.empty() && platform != "xcb") return true;
-
-    // Without a platform chosen, Qt tries Wayland first in a Wayland session
-    // and then X11; the window opens when either can.
-    std::string waylandProblem;
-    if (platform.empty() && (std::getenv("WAYLAND_DISPLAY") != nullptr ||
-                             Environment("XDG_SESSION_TYPE") == "wayland")) {
-        const char* name = std::getenv("WAYLAND_DISPLAY");
-        const std::string quoted = name != nullptr
-                                       ? "WAYLAND_DISPLAY=\"" + std::string(name) + "\""
-                                       : std::string("wayland-0 (WAYLAND_DISPLAY is not set)");
-        if (!WaylandCompositorAccepts()) {
-            waylandProblem = "no Wayland compositor accepts a connection on " + quoted;
-        } else if (!WaylandPluginInstalled()) {
-            waylandProblem = "Qt's Wayland platform (package qt6-wayland) is not installed";
+    // Qt takes the first platform that opens; the window opens when any of
+    // them can. Platforms other than X11 and Wayland report their own
+    // problems.
+    std::vector<std::string> problems;
+    for (const std::string& name : PlatformsToTry()) {
+        std::string problem;
+        if (name == "xcb") {
+            problem = XProblem();
+        } else if (name.starts_with("wayland")) {
+            problem = WaylandProblem();
         } else {
             return true;
         }
+        if (problem.empty()) return true;
+        if (std::find(problems.begin(), problems.end(), problem) == problems.end()) {
+            problems.push_back(problem);
+        }
     }
-
-    const std::string_view display = Environment("DISPLAY");
-    const std::string xProblem =
-        display.empty() ? std::string("DISPLAY is not set") : XServerProblem(display);
-    if (xProblem.empty()) return true;
-    const std::string problem =
-        waylandProblem.empty() ? xProblem : waylandProblem + ", and " + xProblem;
+    std::string problem;
+    for (const std::string& each : problems) {
+        problem += (problem.empty() ? "" : ", and ") + each;
+    }
     std::fprintf(stderr,
                  "limitcalc: no display could be opened: %s.\n"
                  "Run limitcalc from a desktop session, or on a virtual display with:\n"

@@ -6,15 +6,18 @@
 
 namespace limitcalc::ui {
 
-// True when the platform Qt is about to use can open a window: another
-// platform than X11 chosen through QT_QPA_PLATFORM (Qt reports its own
-// problems there), a Wayland compositor that accepts a connection (in a
-// Wayland session or with WAYLAND_DISPLAY set) while Qt's Wayland platform is
-// installed, or an X server that accepts a connection on DISPLAY. Otherwise
-// prints on stderr what is wrong and what to do, and returns false.
+// True when one of the platforms Qt is about to try can open a window. Those
+// are the ';'-separated names of QT_QPA_PLATFORM in order ("wayland;xcb"),
+// or, where it names none, Wayland in a Wayland session (or with
+// WAYLAND_DISPLAY set), then X11. X11 opens when an X server accepts a
+// connection on DISPLAY; Wayland when a compositor accepts one while Qt's
+// Wayland platform is installed; any other platform is taken to open (Qt
+// reports its own problems there). Otherwise prints on stderr what is wrong
+// with each, and what to do, and returns false.
 //   DISPLAY unset -> false, "limitcalc: no display could be opened: DISPLAY is not set. ..."
 //   WAYLAND_DISPLAY=none, DISPLAY unset -> false, "...: no Wayland compositor accepts a
 //       connection on WAYLAND_DISPLAY=\"none\", and DISPLAY is not set. ..."
+//   QT_QPA_PLATFORM="wayland;xcb", WAYLAND_DISPLAY=none, DISPLAY unset -> false, the same
 //   QT_QPA_PLATFORM=offscreen -> true
 // The connection it opened stays open until EndDisplayCheck(), to be called
 // once the application object has opened its own (a server may refuse a

@@ -11,6 +11,7 @@
 
 #include "AppIcons.h"
 #include "Controls.h"
+#include "DesktopLooks.h"
 #include "LocaleEnvironment.h"
 #include "NumberText.h"
 #include "Unit1.h"
@@ -72,6 +73,9 @@ void SetUpApplication(QApplication& app, const char* argv0) {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(TaskbarIconImage())));
     // Tooltips are on by default; a control with a text shows it after 500 ms.
     app.setStyle(new ToolTipTiming(QStyleFactory::create(app.style()->name())));
+    // After the style, which brings a palette of its own.
+    ChooseReadablePalette();
+    KeepFontsToTheLayoutsScale();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.limitcalc"));
     // From the environment's numeric locale itself: QApplication's setting of
     // the C library's locale fails as a whole when any variable names a

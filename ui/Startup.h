@@ -15,7 +15,8 @@ namespace limitcalc::ui {
 // The application-wide set-up that comes before any window: the title made
 // from the executable's name, the task bar icon, the tooltip timing, the
 // desktop entry's id, the decimal separator of the user's regional settings,
-// and ending the program when the main window closes (QuitWhenClosed).
+// the palette and fonts taken from the desktop (DesktopLooks.h), and ending
+// the program when the main window closes (QuitWhenClosed).
 //   argv0 "/usr/bin/limitcalc" -> applicationName() "limitcalc"
 void SetUpApplication(QApplication& app, const char* argv0);
 

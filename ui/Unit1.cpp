@@ -490,12 +490,19 @@ std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // ---- Fitting the frame -------------------------------------------------------
 
+// The height the menu bar takes at the top of the client area.
+int MenuBarHeight(const QMainWindow* window) {
+    const QWidget* bar = window->menuWidget();
+    return bar != nullptr ? bar->sizeHint().height() : 0;
+}
+
 // With a window manager the frame's thickness is known only once the window is
 // shown and framed. This watcher then resizes the window once so that frame
-// and all come to the designed outer size, and goes away.
+// and all come to the designed outer size, or just so much larger that the
+// controls show whole below the menu bar, and goes away.
 class FrameFitter : public QObject {
 public:
-    explicit FrameFitter(QWidget* window) : QObject(window), m_window(window) {
+    explicit FrameFitter(QMainWindow* window) : QObject(window), m_window(window) {
         window->installEventFilter(this);
     }
 
@@ -510,7 +517,7 @@ protected:
                                    frame.right() - inner.right(), frame.bottom() - inner.bottom());
             if (!margins.isNull()) {
                 m_window->removeEventFilter(this);
-                m_window->resize(ClientSizeFor(margins));
+                m_window->resize(FittedClientSize(margins, MenuBarHeight(m_window)));
                 deleteLater();
             }
         }
@@ -518,7 +525,7 @@ protected:
     }
 
 private:
-    QWidget* m_window;
+    QMainWindow* m_window;
 };
 
 }  // namespace
@@ -540,11 +547,10 @@ TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     setPalette(palette);
     setFont(DesignFont("MS Sans Serif", 11, false));
 
-    // Until a window manager says otherwise, the classic frame.
-    resize(ClientSizeFor(kClassicFrame));
-
     BuildControls();
     BuildMenu();
+    // Until a window manager says otherwise, the classic frame.
+    resize(FittedClientSize(kClassicFrame, MenuBarHeight(this)));
     BuildTimers();
     ConnectEvents();
 }
@@ -815,7 +821,9 @@ void TpnlVisorPri::ShowCentred() {
         m_shownBefore = true;
         const QScreen* screen = QGuiApplication::primaryScreen();
         if (screen != nullptr) {
-            move(CentredTopLeft(screen->virtualGeometry(), kOuterSize));
+            // Its outer size with the classic frame: the designed one, or
+            // larger where the menu bar needs it.
+            move(CentredTopLeft(screen->virtualGeometry(), size().grownBy(kClassicFrame)));
         }
         // The offscreen and minimal platforms report made-up frames; there
         // the classic frame stands.

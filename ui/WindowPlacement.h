@@ -20,11 +20,33 @@ inline constexpr QSize kOuterSize{738, 558};
 // leaves 730 x 535 for the menu bar and the controls.
 inline constexpr QMargins kClassicFrame{4, 19, 4, 4};
 
+// The area of the client that the controls span, below the menu bar.
+inline constexpr QSize kControlArea{705, 510};
+
 // The size of the inside of the frame (menu bar and controls) for a frame of
 // the given thickness, so that the outer size is kOuterSize.
 //   ClientSizeFor(kClassicFrame) == QSize(730, 535)
 //   ClientSizeFor(QMargins(1, 30, 1, 1)) == QSize(736, 527)
 QSize ClientSizeFor(const QMargins& frame);
+
+// The inside of the frame for a frame of the given thickness and a menu bar
+// of the given height: ClientSizeFor(frame) where the whole control area fits
+// below the menu bar in it, else grown just enough that it does (a tall
+// caption bar, a large menu font).
+//   FittedClientSize(kClassicFrame, 19) == QSize(730, 535)
+//   FittedClientSize(QMargins(1, 36, 1, 1), 19) == QSize(736, 529)
+//   FittedClientSize(kClassicFrame, 30) == QSize(730, 540)
+QSize FittedClientSize(const QMargins& frame, int menuBarHeight);
+
+// The top-left corner of a window of outer size `outer` that wants to be at
+// `wanted`, inside `available` (the screen's area that panels leave free):
+// `wanted` where the window fits there, else moved the least that puts it
+// inside; a window larger than `available` keeps its top-left corner (its
+// caption bar) inside.
+//   PlaceInside(QRect(0, 0, 1280, 1024), QPoint(244, 146), QSize(656, 458)) == QPoint(244, 146)
+//   PlaceInside(QRect(0, 0, 800, 600), QPoint(244, 146), QSize(656, 458)) == QPoint(144, 142)
+//   PlaceInside(QRect(0, 0, 640, 400), QPoint(244, 146), QSize(656, 458)) == QPoint(0, 0)
+QPoint PlaceInside(const QRect& available, const QPoint& wanted, const QSize& outer);
 
 // The top-left corner of a window of outer size `outer` centred on `desktop`
 // (the area all monitors span together): half the spare width and height,

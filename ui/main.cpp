@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
     if (!limitcalc::ui::DisplayAvailable()) return 1;  // says why, and what to do
+    // Fonts, the style and the layout at one scale (see DesktopLooks.h).
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     limitcalc::ui::Application app(argc, argv);
     limitcalc::ui::EndDisplayCheck();
     limitcalc::ui::SetUpApplication(app, argv[0]);

@@ -12,12 +12,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -557,10 +559,22 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        // The frame's top-left corner at the given screen position; the frame
-        // measures the outer size once the platform reports it (offscreen
-        // reports a thin one), else the classic frame is assumed.
-        QCOMPARE(form.frameGeometry().topLeft(), QPoint(244, 146));
+        // The frame's top-left corner at the given screen position where the
+        // dialog fits on the screen, else moved the least that puts it inside
+        // (the test runs on three screens: the classic desktop, the platform's
+        // default one and a small one); the frame measures the outer size once
+        // the platform reports it (offscreen reports a thin one), else the
+        // classic frame is assumed.
+        const std::pair<QSize, QPoint> placeOnScreen[] = {
+            {QSize(1280, 1024), QPoint(244, 146)},
+            {QSize(800, 800), QPoint(144, 146)},
+            {QSize(800, 600), QPoint(144, 142)},
+        };
+        const QSize screen = form.screen()->availableGeometry().size();
+        const auto place = std::find_if(std::begin(placeOnScreen), std::end(placeOnScreen),
+                                        [&](const auto& entry) { return entry.first == screen; });
+        QVERIFY2(place != std::end(placeOnScreen), "a screen this test has no place for");
+        QCOMPARE(form.frameGeometry().topLeft(), place->second);
         if (form.frameGeometry() != form.geometry())
             QCOMPARE(form.frameGeometry().size(), QSize(656, 458));
         else

@@ -176,6 +176,10 @@ private slots:
     void centredTopLeft();
     void clientSizeFor_data();
     void clientSizeFor();
+    void fittedClientSize_data();
+    void fittedClientSize();
+    void placeInside_data();
+    void placeInside();
     void firstShowingCentredLaterKept();
     void endsOnlyWhenMainWindowCloses_data();
     void endsOnlyWhenMainWindowCloses();
@@ -973,6 +977,53 @@ void TestMainWindow::clientSizeFor() {
     QFETCH(QMargins, frame);
     QFETCH(QSize, client);
     QCOMPARE(ClientSizeFor(frame), client);
+}
+
+void TestMainWindow::fittedClientSize_data() {
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<int>("menuBar");
+    QTest::addColumn<QSize>("client");
+    // The designed outer size wherever the 705 x 510 control area fits below
+    // the menu bar.
+    QTest::newRow("classic frame and menu bar") << kClassicFrame << 19 << QSize(730, 535);
+    QTest::newRow("exact fit") << kClassicFrame << 25 << QSize(730, 535);
+    QTest::newRow("no frame") << QMargins() << 19 << QSize(738, 558);
+    // Grown just enough that it does.
+    QTest::newRow("one pixel too tall a menu bar") << kClassicFrame << 26 << QSize(730, 536);
+    QTest::newRow("36-px caption bar") << QMargins(1, 36, 1, 1) << 19 << QSize(736, 529);
+    QTest::newRow("large menu font") << kClassicFrame << 30 << QSize(730, 540);
+    QTest::newRow("thick side borders") << QMargins(20, 19, 20, 4) << 19 << QSize(705, 535);
+}
+
+void TestMainWindow::fittedClientSize() {
+    QFETCH(QMargins, frame);
+    QFETCH(int, menuBar);
+    QFETCH(QSize, client);
+    QCOMPARE(FittedClientSize(frame, menuBar), client);
+}
+
+void TestMainWindow::placeInside_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("expected");
+    const QSize about(656, 458);
+    QTest::newRow("fits") << QRect(0, 0, 1280, 1024) << about << QPoint(244, 146);
+    QTest::newRow("exact fit") << QRect(0, 0, 900, 604) << about << QPoint(244, 146);
+    QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << about << QPoint(144, 142);
+    QTest::newRow("too low only") << QRect(0, 0, 1280, 560) << about << QPoint(244, 102);
+    QTest::newRow("panel on top") << QRect(0, 200, 1280, 824) << about << QPoint(244, 200);
+    QTest::newRow("panel on the left") << QRect(300, 0, 980, 1024) << about << QPoint(300, 146);
+    // Larger than the screen: the top-left corner (the caption bar) inside.
+    QTest::newRow("larger than the screen") << QRect(0, 0, 640, 400) << about << QPoint(0, 0);
+    QTest::newRow("larger, screen right of another")
+        << QRect(1280, 24, 640, 400) << about << QPoint(1280, 24);
+}
+
+void TestMainWindow::placeInside() {
+    QFETCH(QRect, available);
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, expected);
+    QCOMPARE(PlaceInside(available, QPoint(244, 146), outer), expected);
 }
 
 void TestMainWindow::firstShowingCentredLaterKept() {

@@ -1,0 +1,142 @@
+#include "DesktopLooks.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace limitcalc::ui {
+
+namespace {
+
+// The windows' fixed colours.
+const QColor kNavy(0, 0, 128);
+const QColor kTeal(0, 128, 128);
+const QColor kMoneyGreen(192, 220, 192);  // the About dialog's fill
+
+// Normal text reads at this contrast.
+constexpr double kReadableContrast = 4.5;
+
+double Linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(const QColor& colour) {
+    return 0.2126 * Linear(colour.redF()) + 0.7152 * Linear(colour.greenF()) +
+           0.0722 * Linear(colour.blueF());
+}
+
+// Each fixed colour with the colour of the palette it is drawn on or with.
+std::vector<std::pair<QColor, QColor>> FixedPairings(const QPalette& palette) {
+    const QColor face = palette.color(QPalette::Active, QPalette::Button);
+    return {
+        {kNavy, face},  // labels and radio buttons on the window's face
+        {kTeal, face},  // "CALCULAR" on its button
+        {palette.color(QPalette::Active, QPalette::WindowText), kMoneyGreen},  // About texts
+    };
+}
+
+// The fonts Qt's platform themes give per kind of widget.
+const char* const kThemedFontClasses[] = {
+    "QMenu",
+    "QMenuBar",
+    "QMenuItem",
+    "QMessageBox",
+    "QLabel",
+    "QTipLabel",
+    "QStatusBar",
+    "QMdiSubWindowTitleBar",
+    "QDockWidgetTitle",
+    "QPushButton",
+    "QCheckBox",
+    "QRadioButton",
+    "QToolButton",
+    "QAbstractItemView",
+    "QListView",
+    "QHeaderView",
+    "QListBox",
+    "QComboMenuItem",
+    "QComboLineEdit",
+    "QSmallFont",
+    "QMiniFont",
+};
+
+// A font given in points as its pixel size at 96 dpi; others as they are.
+QFont AtLayoutScale(QFont font) {
+    if (font.pointSizeF() > 0) font.setPixelSize(std::max(1, qRound(font.pointSizeF() * 96 / 72)));
+    return font;
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double first = Luminance(a) + 0.05;
+    const double second = Luminance(b) + 0.05;
+    return std::max(first, second) / std::min(first, second);
+}
+
+QPalette ClassicPalette() {
+    const QColor face(239, 239, 239);
+    const QColor dark = face.darker(150);
+    const QColor disabledText(190, 190, 190);
+    QPalette palette(Qt::black, face, face.lighter(150), dark, face.darker(130), Qt::black,
+                     Qt::white, Qt::white, face);
+    palette.setColor(QPalette::Midlight, face.darker(130).lighter(110));
+    palette.setColor(QPalette::Shadow, dark.darker(135));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    palette.setColor(QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::Link, QColor(0, 0, 255));
+    palette.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, face);
+    return palette;
+}
+
+bool FixedColoursRead(const QPalette& desktop) {
+    const auto onDesktop = FixedPairings(desktop);
+    const auto onClassic = FixedPairings(ClassicPalette());
+    for (std::size_t i = 0; i < onDesktop.size(); ++i) {
+        const double wanted =
+            std::min(kReadableContrast, ContrastRatio(onClassic[i].first, onClassic[i].second));
+        if (ContrastRatio(onDesktop[i].first, onDesktop[i].second) < wanted) return false;
+    }
+    return true;
+}
+
+void ChooseReadablePalette() {
+    if (FixedColoursRead(QApplication::palette())) return;
+    QApplication::setPalette(ClassicPalette());
+    // A platform theme may give menus a palette of their own; the menus'
+    // highlight is one of the windows' text colours.
+    for (const char* kind : {"QMenu", "QMenuBar"}) QApplication::setPalette(ClassicPalette(), kind);
+}
+
+void KeepFontsToTheLayoutsScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || std::abs(screen->logicalDotsPerInchY() - 96) < 0.5) return;
+    // Setting the application's font drops the per-kind fonts: read them first.
+    std::vector<std::pair<const char*, QFont>> themed;
+    for (const char* kind : kThemedFontClasses) {
+        themed.emplace_back(kind, AtLayoutScale(QApplication::font(kind)));
+    }
+    QApplication::setFont(AtLayoutScale(QApplication::font()));
+    for (const auto& [kind, font] : themed) QApplication::setFont(font, kind);
+}
+
+}  // namespace limitcalc::ui
