@@ -32,6 +32,7 @@ class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QShowEvent;
 class QPainter;
 class QTimerEvent;
 class QWheelEvent;
@@ -298,8 +299,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplyTitle();
     QString m_caption;
     QColor m_captionColor;  // invalid: the palette's window text
 };
@@ -307,7 +310,8 @@ private:
 // A label that sizes itself to its caption (an empty label is one blank wide):
 // one line of plain text, left-aligned at the top, never wrapped, on its
 // parent's colour. SetCaption keeps the label's top-left corner and height;
-// the width follows the text, also when the font changes later.
+// the width follows the text, also when the font changes later. A label that
+// is not visible is fitted when it is shown, before it is drawn.
 //   SetCaption("Watts") in 15 px bold -> width of "Watts" in that font
 class Label : public QLabel {
     Q_OBJECT
@@ -318,9 +322,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FitToText();
+    bool m_fitPending = false;  // changed while hidden: fitted when shown
 };
 
 // A panel: a rectangle with optional 1-px outer and inner bevels, filled with

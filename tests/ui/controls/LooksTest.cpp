@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "Controls.h"
 
@@ -54,6 +56,23 @@ bool HasColour(const QImage& image, const QRect& area, const QColor& colour) {
     return false;
 }
 
+// Runs `onPaint` whenever `widget` receives a paint event, before it paints.
+class PaintProbe : public QObject {
+public:
+    PaintProbe(QWidget* widget, std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 }  // namespace
 
 class LooksTest : public QObject {
@@ -65,6 +84,7 @@ private slots:
 
     void labelSizesItselfToItsCaption_data();
     void labelSizesItselfToItsCaption();
+    void hiddenLabelIsFittedWhenItAppears();
     void labelShowsItsParentsColour();
     void groupBoxCaption();
     void panelBevels_data();
@@ -106,6 +126,7 @@ void LooksTest::labelSizesItselfToItsCaption_data() {
 void LooksTest::labelSizesItselfToItsCaption() {
     QFETCH(QString, caption);
     auto* label = new Label(m_window.get());
+    label->show();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(15);
     font.setBold(true);
@@ -122,6 +143,31 @@ void LooksTest::labelSizesItselfToItsCaption() {
     label->setFont(font);
     QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(shown));
     QCOMPARE(label->height(), 18);
+}
+
+void LooksTest::hiddenLabelIsFittedWhenItAppears() {
+    // Caption and font change while the label's area is hidden: the label
+    // is as wide as its text by the time it is first drawn.
+    auto* area = new QWidget(m_window.get());
+    area->setGeometry(0, 0, 400, 100);
+    auto* label = new Label(area);
+    label->setGeometry(13, 31, 137, 18);
+    label->SetCaption(QStringLiteral("Tipo de Transdutor"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    label->setFont(font);
+    label->SetCaption(QStringLiteral("Impedância resultante = "));
+    int widthWhenPainted = -1;
+    PaintProbe probe(label, [&] { widthWhenPainted = label->width(); });
+    area->show();
+    const int fitted = label->fontMetrics().horizontalAdvance(label->Caption());
+    QCOMPARE(label->geometry(), QRect(13, 31, fitted, 18));
+    QTRY_VERIFY(widthWhenPainted >= 0);
+    QCOMPARE(widthWhenPainted, fitted);
+    // Shown, it follows every change at once.
+    label->SetCaption(QStringLiteral("8"));
+    QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("8")));
 }
 
 void LooksTest::labelShowsItsParentsColour() {

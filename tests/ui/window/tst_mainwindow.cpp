@@ -379,9 +379,12 @@ void TestMainWindow::controls() {
 
     QCOMPARE(widget->pos(), geometry.topLeft());
     QCOMPARE(widget->height(), geometry.height());
-    if (qobject_cast<Label*>(widget)) {
-        // A label is as wide as its text: the design widths are Arial's, which
-        // the stand-in font matches to a few pixels.
+    if (qobject_cast<Label*>(widget) && !visible) {
+        // Never shown ("CT ==>"): no width of it is ever seen.
+    } else if (qobject_cast<Label*>(widget)) {
+        // A label is as wide as its text once its area shows: the design
+        // widths are Arial's, which the stand-in font matches to a few pixels.
+        ShowAll();
         const int designWidth = geometry.width() < 0
                                     ? widget->fontMetrics().horizontalAdvance(QLatin1Char(' '))
                                     : geometry.width();
