@@ -29,6 +29,7 @@
 #include "Failures.h"
 
 class QFocusEvent;
+class QFontMetrics;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
@@ -73,6 +74,19 @@ void ShowError(const std::exception& failure);
 //      digits + "' is not a valid floating point value."
 constexpr qsizetype kBoxTextLimit = 4000;
 QString BoxText(const std::string& message);
+
+// The text the error box shows on a screen: BoxText(), broken into lines of
+// at most `lineWidth` pixels in `metrics` (after a line's last blank where it
+// has one, else between two characters), and, where that gives more than
+// `maxLines` lines, shortened in the middle as BoxText() does but keeping
+// only as many characters at each end as fit, so that the whole text, the
+// message's end included, can be read. ShowError() gives it the room of the
+// box's screen.
+//   "'" + 210000 digits + "' is not a valid floating point value", 380 px,
+//   50 lines -> "'" + digits + " [... N characters left out ...] " + digits +
+//   "' is not a valid floating point value.", in at most 50 lines of 380 px
+QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int lineWidth,
+                   int maxLines);
 
 // Replaces the presenter of the error box (tests); an empty function restores
 // the real QMessageBox. The presenter is called instead of opening the box.
