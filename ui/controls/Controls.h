@@ -14,13 +14,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <string>
@@ -151,23 +155,52 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What Qt's drawing of the field without the focus depends on.
+    struct PictureState {
+        QSize size;
+        qreal pixelRatio = 1;
+        quint64 textVersion = 0;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        std::array<QRgb, 4> colours{};  // base, text, highlight, highlighted text
+        bool enabled = true;
+        bool readOnly = false;
+        EchoMode echo = Normal;
+        bool operator==(const PictureState&) const = default;
+    };
     void TextChanged();
     bool IsLong() const;
-    void PaintLongText();
+    void PaintLongText(QPaintEvent* event);
+    void PaintAroundCaret();
+    void TakePicture();
+    PictureState CurrentPictureState() const;
     bool m_pressInside = false;  // a primary press began inside and is held
     unsigned m_pressEpoch = 0;
     QString m_lastText;                // the text as the last change left it
     QObject* m_lineControl = nullptr;  // Qt's text engine of the field (its caret blink)
+    quint64 m_textVersion = 0;         // counts every edit, also one to the same text
+    QPixmap m_picture;                 // Qt's drawing of the long text without the focus
+    PictureState m_pictureState;
+    bool m_paintingPicture = false;
+    bool m_picturePending = false;
 };
 
 // Texts longer than this many UTF-16 units are long for an edit field: Qt
 // lays out and draws the whole line at every repaint, which for a pasted
-// million characters takes a fraction of a second. Unfocused, such a field
-// draws only the part around the caret that shows, and its caret does not
-// blink (each blink would redraw the whole line).
+// million characters takes a fraction of a second. The caret of such a field
+// does not blink (each blink would redraw the whole line). Unfocused, it
+// shows a picture of Qt's own drawing, taken once as the focus leaves (and
+// again after each change), so it shows exactly what it showed with the
+// focus, in any direction of writing; up to kPicturedFieldText units, where
+// one such drawing still takes a few milliseconds. A longer text draws only
+// the characters around the caret.
 constexpr qsizetype kLongFieldText = 4096;
+constexpr qsizetype kPicturedFieldText = 100000;
 
 // The sunken 3-D border of edit fields and drop-down boxes, 2 px wide, drawn
 // as the panels draw theirs (qDrawWinPanel): shadow and dark shadow at the

@@ -307,7 +307,7 @@ QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int 
                    int maxLines) {
     const QString text = QString::fromStdString(ErrorBoxText(message));
     qsizetype lines = 0;
-    const QString first = BoxText(message);
+    const QString first = WithinLimit(text) ? text : ShortenMiddle(text, kBoxTextKept);
     QString fitted = BreakLines(first, metrics, lineWidth, maxLines, lines);
     if (lines <= maxLines) return fitted;
     // The most characters at each end that still fit, found by halving: each
