@@ -197,10 +197,10 @@ private:
 // shows a picture of Qt's own drawing, taken once as the focus leaves (and
 // again after each change), so it shows exactly what it showed with the
 // focus, in any direction of writing; up to kPicturedFieldText units, where
-// one such drawing still takes a few milliseconds. A longer text draws only
+// one such drawing takes at most about a tenth of a second. A longer text draws only
 // the characters around the caret.
 constexpr qsizetype kLongFieldText = 4096;
-constexpr qsizetype kPicturedFieldText = 100000;
+constexpr qsizetype kPicturedFieldText = 1000000;
 
 // The sunken 3-D border of edit fields and drop-down boxes, 2 px wide, drawn
 // as the panels draw theirs (qDrawWinPanel): shadow and dark shadow at the

@@ -385,7 +385,7 @@ void LooksTest::longTextWithoutFocusShowsAroundTheCaret_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");  // from the end
     QString digits;
-    for (int i = 0; i < 120000; ++i) digits += QString::number(i % 10);
+    for (int i = 0; i < 1000000; ++i) digits += QLatin1Char(static_cast<char>('0' + i % 10));
     digits += QStringLiteral("W7");
     QTest::newRow("left to right") << digits << 1;  // between 'W' and '7'
 }
@@ -442,7 +442,7 @@ void LooksTest::tooLongRightToLeftTextStillShows() {
     other->setGeometry(10, 60, 65, 24);
     field->show();
     other->show();
-    const QString text = QStringLiteral("\u05D0") + QString("abcdefgh,").repeated(13400);
+    const QString text = QStringLiteral("\u05D0") + QString("abcdefgh,").repeated(111200);
     QVERIFY(text.size() > limitcalc::ui::kPicturedFieldText);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
