@@ -110,8 +110,18 @@ void EditField::paintEvent(QPaintEvent* event) {
 }
 
 void EditField::changeEvent(QEvent* event) {
-    // Font, palette, style, enabled state, direction: Qt draws anew.
-    m_picture = QPixmap();
+    // A new font, style or direction: Qt draws anew. (Colours and the
+    // enabled state are part of the picture's state; the window's turning
+    // active or inactive alone changes nothing.)
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            m_picture = QPixmap();
+            break;
+        default:
+            break;
+    }
     QLineEdit::changeEvent(event);
 }
 

@@ -99,6 +99,7 @@ private slots:
     void longTextWithoutFocusShowsAroundTheCaret_data();
     void longTextWithoutFocusShowsAroundTheCaret();
     void tooLongRightToLeftTextStillShows();
+    void longTextWithoutFocusFollowsChanges();
     void longTextLooksTheSameWithoutFocus_data();
     void longTextLooksTheSameWithoutFocus();
 
@@ -455,6 +456,61 @@ void LooksTest::tooLongRightToLeftTextStillShows() {
     QVERIFY(before.isValid());
     QVERIFY2(after.isValid() && after.width() >= before.width() - 4,
              qPrintable(QString("ink %1 wide became %2").arg(before.width()).arg(after.width())));
+}
+
+void LooksTest::longTextWithoutFocusFollowsChanges() {
+    // Changes made to a long field without the focus show as Qt itself
+    // draws them: here beside a plain line edit set up alike.
+    auto* field = new EditField(m_window.get());
+    auto* plain = new QLineEdit(m_window.get());
+    plain->setFrame(false);
+    plain->setTextMargins(1, 1, 1, 1);
+    plain->setMaxLength(field->maxLength());
+    QString text = QStringLiteral("\u05D0");
+    for (int i = 0; i < 1200; ++i) text += QStringLiteral("abc %1 ").arg(i);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(field), plain}) {
+        edit->resize(65, 24);
+        edit->setText(text);
+        edit->show();
+    }
+    field->move(10, 10);
+    plain->move(10, 60);
+    auto same = [&](const char* what) {
+        // Inside the field's own sunken border.
+        const QRect inside = field->rect().adjusted(2, 2, -2, -2);
+        QCoreApplication::processEvents();  // the picture is taken after a paint
+        for (int round = 0; round < 2; ++round) {
+            const QImage mine = field->grab().toImage().copy(inside);
+            QVERIFY2(mine == plain->grab().toImage().copy(inside), what);
+        }
+    };
+    const std::pair<const char*, std::function<void(QLineEdit*)>> changes[] = {
+        {"caret moved", [](QLineEdit* e) { e->setCursorPosition(3000); }},
+        {"caret to the start", [](QLineEdit* e) { e->setCursorPosition(0); }},
+        {"selection", [](QLineEdit* e) { e->setSelection(2, 9); }},
+        {"text changed", [](QLineEdit* e) { e->setText(e->text() + QStringLiteral("xyz")); }},
+        {"font",
+         [](QLineEdit* e) {
+             QFont font(QStringLiteral("Liberation Sans"));
+             font.setPixelSize(15);
+             font.setBold(true);
+             e->setFont(font);
+         }},
+        {"text colour",
+         [](QLineEdit* e) {
+             QPalette colours = e->palette();
+             colours.setColor(QPalette::Text, QColor(0, 0, 128));
+             e->setPalette(colours);
+         }},
+        {"disabled", [](QLineEdit* e) { e->setEnabled(false); }},
+        {"resized", [](QLineEdit* e) { e->resize(61, 24); }},
+    };
+    same("at first");
+    for (const auto& [what, change] : changes) {
+        change(field);
+        change(plain);
+        same(what);
+    }
 }
 
 void LooksTest::longTextLooksTheSameWithoutFocus_data() {
