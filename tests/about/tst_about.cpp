@@ -384,6 +384,7 @@ private slots:
         // The next tick reaches the panel, and advances the counters once.
         QTRY_COMPARE_WITH_TIMEOUT(RedCounter, std::uint32_t(10 * (ticksBefore + 1)), 1900);
         QCOMPARE(m_form->Panel1->Color(), TickColor(ticksBefore + 1));
+        m_form.reset();  // before the clock whose timer it uses
     }
 
     void clockGoesOnWhenTheDialogIsGone() {
