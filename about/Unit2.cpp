@@ -14,6 +14,8 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <utility>
+
 #include <array>
 
 using limitcalc::about::BevelPanel;
@@ -23,6 +25,20 @@ using limitcalc::about::PreferredFamily;
 using limitcalc::about::TransparentImage;
 
 TForm2* Form2 = nullptr;
+
+namespace {
+std::function<TForm2*()>& Form2Builder() {
+    static std::function<TForm2*()> builder;
+    return builder;
+}
+}  // namespace
+
+TForm2* EnsureForm2() {
+    if (Form2 == nullptr && Form2Builder()) Form2Builder()();
+    return Form2;
+}
+
+void SetForm2Builder(std::function<TForm2*()> builder) { Form2Builder() = std::move(builder); }
 
 std::uint32_t RedCounter = 0;
 std::uint32_t GreenCounter = 0;
@@ -102,7 +118,26 @@ std::array<LabelRow, 16> LabelRows() {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QDialog(parent) {
+ColourClock::ColourClock(QObject* parent) : QObject(parent), m_timer(new QTimer(this)) {
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &ColourClock::Tick);
+    m_timer->start();
+}
+
+void ColourClock::Attach(TForm2* dialog) { m_dialog = dialog; }
+
+void ColourClock::Tick() {
+    m_ticked = true;
+    if (m_dialog != nullptr) {
+        m_dialog->Timer1Timer();
+    } else {
+        TForm2::AdvanceCounters();
+    }
+}
+
+TForm2::TForm2(QWidget* parent, ColourClock* clock) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("SOBRE..."));
     // An ordinary resizable frame with system menu, minimise and maximise.
@@ -138,7 +173,8 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     Panel1 = new BevelPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(460, 16, 169, 113);
-    Panel1->SetColor(kBlue);
+    // The design colour until the first tick, then the colour the ticks made.
+    Panel1->SetColor(clock != nullptr && clock->Ticked() ? CounterColor() : kBlue);
 
     Image1 = new TransparentImage(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -158,17 +194,27 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent) {
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
 
-    // Armed at creation and never stopped: the colour keeps cycling while the
-    // dialog is hidden, and the modal loop keeps delivering its ticks.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-    Timer1->start();
+    // Armed at creation (or at the program's start, for the clock's) and never
+    // stopped: the colour keeps cycling while the dialog is hidden, and the
+    // modal loop keeps delivering its ticks.
+    if (clock != nullptr) {
+        m_clock = clock;
+        Timer1 = clock->Timer();
+        clock->Attach(this);
+    } else {
+        Timer1 = new QTimer(this);
+        Timer1->setObjectName(QStringLiteral("Timer1"));
+        Timer1->setTimerType(Qt::PreciseTimer);
+        Timer1->setInterval(1000);
+        connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+        Timer1->start();
+    }
 }
 
-TForm2::~TForm2() = default;
+TForm2::~TForm2() {
+    // The clock goes on with the counters alone.
+    if (m_clock) m_clock->Attach(nullptr);
+}
 
 void TForm2::CreateLabels() {
     const bool titleFaceInstalled =
@@ -217,10 +263,14 @@ int TForm2::ShowModal() {
 
 void TForm2::BitBtn1Click() { close(); }
 
-void TForm2::Timer1Timer() {
+void TForm2::AdvanceCounters() {
     RedCounter += 10;
     BlueCounter -= 10;
     GreenCounter += 100;
+}
+
+void TForm2::Timer1Timer() {
+    AdvanceCounters();
     Panel1->SetColor(CounterColor());  // repaints the panel and the logo over it
 }
 

@@ -4,9 +4,11 @@
 #include <QDialog>
 #include <QMargins>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 
 class QCloseEvent;
 class QKeyEvent;
@@ -15,6 +17,7 @@ class QMoveEvent;
 class QPushButton;
 class QShowEvent;
 class QTimer;
+class TForm2;
 
 namespace limitcalc::about {
 class BevelPanel;
@@ -30,13 +33,41 @@ extern std::uint32_t RedCounter;
 extern std::uint32_t GreenCounter;
 extern std::uint32_t BlueCounter;
 
-// The About dialog: created once, hidden, right after the main window; shown
-// modally by Help > Sobre and hidden again by OK or the close box. Its colour
-// timer runs from creation to the end of the program, shown or hidden.
+// The logo's colour timer, armed when the clock is made (at program start,
+// right after the main window) and ticking every 1000 ms until it is
+// destroyed, whether the dialog has been built yet or not: before, each tick
+// advances the colour counters alone; once a dialog is attached, its
+// Timer1Timer() takes the ticks, so the panel shows the colour the cycle has
+// reached as if the dialog had existed all along.
+//   clock made at t = 0, dialog built at t = 3.5 s -> Panel1 shows tick 3's
+//   colour RGB(30, 44, 226), tick 4 comes at t = 4 s.
+class ColourClock : public QObject {
+    Q_OBJECT
+public:
+    explicit ColourClock(QObject* parent = nullptr);
+    QTimer* Timer() const { return m_timer; }
+    // Whether the timer has ticked at least once.
+    bool Ticked() const { return m_ticked; }
+    // The dialog that takes the ticks from now on; nullptr: the counters alone.
+    void Attach(TForm2* dialog);
+
+private:
+    void Tick();
+    QTimer* m_timer;
+    TForm2* m_dialog = nullptr;
+    bool m_ticked = false;
+};
+
+// The About dialog: created once, hidden, and shown modally by Help > Sobre,
+// hidden again by OK or the close box. Its colour timer runs from creation to
+// the end of the program, shown or hidden. Given a running ColourClock, the
+// dialog takes the clock's timer as its Timer1, and its panel starts in the
+// colour the clock's ticks have reached (pure blue before the first one);
+// without one it arms a timer of its own and starts pure blue.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(QWidget* parent = nullptr, ColourClock* clock = nullptr);
     ~TForm2() override;
 
     // Shows the dialog modally; every other window takes no input meanwhile,
@@ -52,6 +83,9 @@ public:
     // GreenCounter += 100, then Panel1 takes the colour of their low 8 bits.
     //   after tick 1 from zero counters: RGB(10, 100, 246); tick 128: black.
     void Timer1Timer();
+
+    // The counters' step of the colour tick alone, without a panel to colour.
+    static void AdvanceCounters();
 
     // The colour of the counters' low 8 bits (red, green, blue).
     static QColor CounterColor();
@@ -114,7 +148,17 @@ private:
     void KeepOnScreen(const QSize& outer);
     bool m_frameKnown = false;
     QPoint m_wantedPosition = kFramePosition;
+    QPointer<ColourClock> m_clock;
 };
 
-// The single instance, created at program start.
+// The single instance: built at its first use (EnsureForm2), then kept until
+// the program ends.
 extern TForm2* Form2;
+
+// Form2, built first by the builder the program's start has set when it does
+// not exist yet; nullptr when there is neither.
+TForm2* EnsureForm2();
+
+// Sets the builder EnsureForm2() calls (an empty function: none). It returns
+// the dialog it built, which it also keeps in Form2.
+void SetForm2Builder(std::function<TForm2*()> builder);

@@ -86,14 +86,21 @@ void SetUpApplication(QApplication& app, const char* argv0) {
 }
 
 ProgramWindows::ProgramWindows() : m_main(std::make_unique<TpnlVisorPri>()) {
-    m_about = std::make_unique<TForm2>();
-    Form2 = m_about.get();
+    // The logo's colour cycle runs from here, as though the dialog were built.
+    m_colourClock = std::make_unique<ColourClock>();
+    SetForm2Builder([this] {
+        m_about = std::make_unique<TForm2>(nullptr, m_colourClock.get());
+        Form2 = m_about.get();
+        return Form2;
+    });
     QuitWhenClosed(m_main.get());
 }
 
 ProgramWindows::~ProgramWindows() {
+    SetForm2Builder({});
     m_about.reset();
     Form2 = nullptr;
+    m_colourClock.reset();
     m_main.reset();
 }
 

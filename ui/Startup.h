@@ -9,6 +9,7 @@
 
 class TpnlVisorPri;
 class TForm2;
+class ColourClock;
 
 namespace limitcalc::ui {
 
@@ -20,8 +21,10 @@ namespace limitcalc::ui {
 //   argv0 "/usr/bin/limitcalc" -> applicationName() "limitcalc"
 void SetUpApplication(QApplication& app, const char* argv0);
 
-// The program's two windows: the main window, then the About dialog, hidden.
-// Both live until the program ends.
+// The program's two windows: the main window, then the About dialog's colour
+// timer; the dialog itself is built hidden at its first use (EnsureForm2(),
+// which Help > Sobre calls), since nothing of it shows before. Both live
+// until the program ends.
 class ProgramWindows {
 public:
     ProgramWindows();
@@ -33,6 +36,7 @@ public:
 
 private:
     std::unique_ptr<TpnlVisorPri> m_main;
+    std::unique_ptr<ColourClock> m_colourClock;
     std::unique_ptr<TForm2> m_about;
 };
 

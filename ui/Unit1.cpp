@@ -841,8 +841,8 @@ void TpnlVisorPri::ShowCentred() {
 void TpnlVisorPri::exit1Click() { close(); }
 
 void TpnlVisorPri::Sobre1Click() {
-    if (Form2 != nullptr) {
-        Form2->ShowModal();
+    if (TForm2* about = EnsureForm2()) {
+        about->ShowModal();
         // The dialog has no owner that the platform would hand the keyboard
         // back to: the main window takes it again, on the control that had it.
         activateWindow();

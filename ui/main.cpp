@@ -1,5 +1,6 @@
-// The program entry: set up the application, build the main window and the
-// hidden About dialog, show the main window centred, run the message loop.
+// The program entry: set up the application, build the main window and arm
+// the About dialog's colour timer, show the main window centred, run the
+// message loop.
 // The program reads no command line: Qt is given the program's name alone
 // (Application), so none of its own options take effect either.
 #include "Controls.h"

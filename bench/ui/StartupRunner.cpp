@@ -1,7 +1,9 @@
-// Runs two programs alternately, each a number of times, and reports the
-// median wall time from process start to exit and the median peak resident
-// memory of each, and the first's as a ratio of the second's.
-//   startup-runner RUNS PROGRAM BASELINE
+// Runs programs in turn, each a number of times, and reports the median wall
+// time from process start to exit and the median peak resident memory of
+// each, as a ratio of the last one's (the baseline). Several programs (a
+// build before and after a change) are measured in the same run, so that
+// drift in the machine's load falls on all alike.
+//   startup-runner RUNS PROGRAM... BASELINE
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,17 +51,17 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::atoi(argv[1]) < 1) {
-        std::fprintf(stderr, "usage: %s RUNS PROGRAM BASELINE\n", argv[0]);
+    if (argc < 4 || std::atoi(argv[1]) < 1) {
+        std::fprintf(stderr, "usage: %s RUNS PROGRAM... BASELINE\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const char* programs[2] = {argv[2], argv[3]};
-    std::vector<double> wall[2], peak[2];
-    // Two warm-up runs each fill the file cache; then the two alternate so
-    // that drift in the machine's load falls on both alike.
+    const std::vector<const char*> programs(argv + 2, argv + argc);
+    const std::size_t count = programs.size();
+    std::vector<std::vector<double>> wall(count), peak(count);
+    // Two warm-up runs each fill the file cache; then they take turns.
     for (int i = -2; i < runs; ++i) {
-        for (int p = 0; p < 2; ++p) {
+        for (std::size_t p = 0; p < count; ++p) {
             Sample sample{};
             if (!RunOnce(programs[p], sample)) {
                 std::fprintf(stderr, "startup-runner: %s failed\n", programs[p]);
@@ -71,11 +73,14 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const double wallA = Median(wall[0]), wallB = Median(wall[1]);
-    const double peakA = Median(peak[0]), peakB = Median(peak[1]);
-    std::printf("start-up time  %.2fx  (%.1f ms vs %.1f ms bare window, median of %d)\n",
-                wallA / wallB, wallA, wallB, runs);
-    std::printf("peak memory    %.2fx  (%.1f MB vs %.1f MB bare window)\n", peakA / peakB, peakA,
-                peakB);
+    const double wallBase = Median(wall[count - 1]), peakBase = Median(peak[count - 1]);
+    for (std::size_t p = 0; p + 1 < count; ++p) {
+        const double wallA = Median(wall[p]), peakA = Median(peak[p]);
+        if (count > 2) std::printf("%s\n", programs[p]);
+        std::printf("start-up time  %.2fx  (%.1f ms vs %.1f ms bare window, median of %d)\n",
+                    wallA / wallBase, wallA, wallBase, runs);
+        std::printf("peak memory    %.2fx  (%.1f MB vs %.1f MB bare window)\n", peakA / peakBase,
+                    peakA, peakBase);
+    }
     return 0;
 }

@@ -355,6 +355,70 @@ private slots:
         QVERIFY(m_form->Timer1->isActive());
     }
 
+    // ---- Built at first use: the colour clock of the program's start -------------
+
+    void dialogBuiltLaterShowsTheClocksColour_data() {
+        QTest::addColumn<int>("ticksBefore");  // clock ticks before the dialog is built
+        QTest::newRow("before the first tick: design blue") << 0;
+        QTest::newRow("after one tick") << 1;
+        QTest::newRow("after two ticks") << 2;
+    }
+    void dialogBuiltLaterShowsTheClocksColour() {
+        QFETCH(int, ticksBefore);
+        m_form.reset();
+        ResetCounters();
+        ColourClock clock;
+        QTimer* timer = clock.Timer();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        // The real ticks, with no dialog: the counters alone move on.
+        QTRY_COMPARE_WITH_TIMEOUT(RedCounter, std::uint32_t(10 * ticksBefore),
+                                  1000 * ticksBefore + 900);
+        if (ticksBefore > 0) QVERIFY(clock.Ticked());
+
+        m_form = std::make_unique<TForm2>(nullptr, &clock);
+        // The same timer, still armed: its period goes on from program start.
+        QCOMPARE(m_form->Timer1, timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(m_form->Panel1->Color(), ticksBefore == 0 ? kBlue : TickColor(ticksBefore));
+
+        // The next tick reaches the panel, and advances the counters once.
+        QTRY_COMPARE_WITH_TIMEOUT(RedCounter, std::uint32_t(10 * (ticksBefore + 1)), 1900);
+        QCOMPARE(m_form->Panel1->Color(), TickColor(ticksBefore + 1));
+        m_form.reset();  // before the clock whose timer it uses
+    }
+
+    void clockGoesOnWhenTheDialogIsGone() {
+        m_form.reset();
+        ResetCounters();
+        ColourClock clock;
+        { TForm2 dialog(nullptr, &clock); }
+        QTRY_COMPARE_WITH_TIMEOUT(RedCounter, 10u, 1900);
+        QVERIFY(clock.Ticked());
+    }
+
+    void ensureForm2BuildsOnce() {
+        m_form.reset();
+        QCOMPARE(Form2, nullptr);
+        QCOMPARE(EnsureForm2(), nullptr);  // no builder: nothing to show
+        int built = 0;
+        std::unique_ptr<TForm2> kept;
+        SetForm2Builder([&] {
+            ++built;
+            kept = std::make_unique<TForm2>();
+            Form2 = kept.get();
+            return Form2;
+        });
+        TForm2* first = EnsureForm2();
+        QVERIFY(first != nullptr);
+        QVERIFY(!first->isVisible());
+        QCOMPARE(EnsureForm2(), first);
+        QCOMPARE(built, 1);
+        SetForm2Builder({});
+        Form2 = nullptr;
+    }
+
     void panelShowsThroughLogo_data() {
         QTest::addColumn<int>("ticks");
         QTest::newRow("design blue") << 0;

@@ -7,7 +7,9 @@
 # Then it runs the table of input paths whose outcome depends on how the X
 # server delivers them (the wheel, typing over a selection, paste, keys in an
 # open drop-down list) or that only a real screen shows (the menu's highlight
-# against the captions, Qt's command-line options), each judged on screenshots.
+# against the captions, Qt's command-line options), each judged on screenshots,
+# and last the long texts: a right-to-left text of 5,041 characters that must
+# look the same without the focus, and the error box for 210,000 digits.
 #
 #   window-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
@@ -388,6 +390,94 @@ for row in "${cases[@]}"; do
     done
     echo "ok: $name"
 done
+current=""
+
+# ---- Long texts ------------------------------------------------------------------
+# Edit3 (295,145 in GroupBox1 at 11,2; 65 x 24) gets "א" + "abcdefgh," x 560
+# (5,041 characters) by real typing and pasting. Without the focus it must show
+# the pixels it showed with it, but for the caret: any difference lies in one
+# band a few pixels wide.
+field_shot() {  # FILE: the inside of Edit3, without its border
+    shot
+    convert "$work/shot.png" -crop "61x20+$((cx + 308))+$((cy + 149))" +repage "$1"
+}
+same_but_caret() {  # FOCUSED UNFOCUSED WHAT
+    local box
+    box=$(compare "$1" "$2" -compose src -highlight-color red -lowlight-color none png:- 2>/dev/null |
+        convert - -trim -format "%w %@" info: 2>/dev/null) || true
+    # "-trim" leaves a 1x1 remnant when nothing differs.
+    read -r width _ <<<"$box"
+    [[ -z $box || $width -le 4 ]] || fail "$3: the unfocused field differs beyond the caret ($box)"
+    # Text is drawn smoothed: many colours; an empty field has one.
+    (($(convert "$2" -format "%k" info:) > 8)) || fail "$3: the unfocused field shows no text"
+}
+current="long right-to-left text in Edit3"
+click_at 339 159
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 20 "abcdefgh,"
+xdotool key --clearmodifiers ctrl+a ctrl+c End
+xdotool key --clearmodifiers --delay 2 --repeat 559 ctrl+v
+xdotool key Home
+xdotool type --delay 20 "א"
+xdotool key End
+sleep 0.5
+field_shot "$work/end-focused.png"
+xdotool key Tab
+sleep 0.5
+field_shot "$work/end-unfocused.png"
+same_but_caret "$work/end-focused.png" "$work/end-unfocused.png" "caret at the end"
+# Back by Shift+Tab (which selects all), the caret to Home, out again.
+xdotool key shift+Tab Home
+sleep 0.5
+field_shot "$work/home-focused.png"
+xdotool key Tab
+sleep 0.5
+field_shot "$work/home-unfocused.png"
+same_but_caret "$work/home-focused.png" "$work/home-unfocused.png" "caret at Home"
+# A click back puts the caret where it lands: the field shows the same
+# stretch, with the caret at the click.
+click_at 330 159
+sleep 0.5
+field_shot "$work/clicked.png"
+same_but_caret "$work/clicked.png" "$work/home-unfocused.png" "click back"
+echo "ok: long right-to-left text looks the same without the focus"
+
+# A field of 210,000 digits (Edit1, at 295,68 in GroupBox1); the click into
+# Edit4 (228,29 in GroupBox2 at 8,248) reads it and fails: the error box lies
+# inside the screen and its lines end short of its right edge, so the whole
+# message shows, its end too.
+current="error box for 210,000 characters"
+click_at 339 82
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 5 "$(printf '1234567890%.0s' $(seq 12))12345"  # 125 digits
+for _ in 1 2 3; do xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v; done  # 1,000
+xdotool key --clearmodifiers ctrl+a ctrl+c End
+xdotool key --clearmodifiers --delay 2 --repeat 209 ctrl+v
+click_at 266 289
+box_wid=""
+for _ in $(seq 50); do
+    for w in $(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null); do
+        [[ $w != "$wid" ]] && box_wid=$w
+    done
+    [[ -n $box_wid ]] && break
+    sleep 0.1
+done
+[[ -n $box_wid ]] || fail "no error box"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$box_wid" | sed 's/^/BOX_/')"
+# The private server's screen is 1280 x 1024.
+((BOX_X >= 0 && BOX_Y >= 0 && BOX_X + BOX_WIDTH <= 1280 && BOX_Y + BOX_HEIGHT <= 1024)) ||
+    fail "the box at $BOX_X,$BOX_Y ${BOX_WIDTH}x$BOX_HEIGHT is not inside the screen"
+# No line runs into the box's right margin, where a line too long for the box
+# would be cut (the OK button, at the bottom, is left out).
+shot
+edge=$(convert "$work/shot.png" -crop "24x$((BOX_HEIGHT - 60))+$((BOX_X + BOX_WIDTH - 24))+$BOX_Y" \
+    +repage -colorspace Gray -format "%[fx:minima]" info:)
+awk -v d="$edge" 'BEGIN { exit !(d > 0.6) }' || fail "the message runs into the box's right edge ($edge)"
+xdotool key Return
+for _ in $(seq 20); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
+[[ $(boxes) -eq 1 ]] || fail "the error box did not close on Return"
+echo "ok: the error box for 210,000 characters shows its text whole"
 current=""
 
 # No error box came up and the program is still running.

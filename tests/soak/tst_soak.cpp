@@ -125,7 +125,8 @@ void SoakTest::initTestCase() {
     // Time is simulated: the free-running clock and colour timers tick only
     // when a test delivers their ticks, so that the counts below are exact.
     Main().Timer8->SetEnabled(false);
-    QVERIFY(Form2);
+    // The dialog is built at its first use; these tests use it hidden.
+    QVERIFY(EnsureForm2());
     Form2->Timer1->stop();
 }
 

@@ -14,13 +14,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <string>
@@ -29,9 +33,11 @@
 #include "Failures.h"
 
 class QFocusEvent;
+class QFontMetrics;
 class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QShowEvent;
 class QPainter;
 class QTimerEvent;
 class QWheelEvent;
@@ -72,6 +78,19 @@ void ShowError(const std::exception& failure);
 //      digits + "' is not a valid floating point value."
 constexpr qsizetype kBoxTextLimit = 4000;
 QString BoxText(const std::string& message);
+
+// The text the error box shows on a screen: BoxText(), broken into lines of
+// at most `lineWidth` pixels in `metrics` (after a line's last blank where it
+// has one, else between two characters), and, where that gives more than
+// `maxLines` lines, shortened in the middle as BoxText() does but keeping
+// only as many characters at each end as fit, so that the whole text, the
+// message's end included, can be read. ShowError() gives it the room of the
+// box's screen.
+//   "'" + 210000 digits + "' is not a valid floating point value", 380 px,
+//   50 lines -> "'" + digits + " [... N characters left out ...] " + digits +
+//   "' is not a valid floating point value.", in at most 50 lines of 380 px
+QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int lineWidth,
+                   int maxLines);
 
 // Replaces the presenter of the error box (tests); an empty function restores
 // the real QMessageBox. The presenter is called instead of opening the box.
@@ -136,23 +155,52 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // What Qt's drawing of the field without the focus depends on.
+    struct PictureState {
+        QSize size;
+        qreal pixelRatio = 1;
+        quint64 textVersion = 0;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        std::array<QRgb, 4> colours{};  // base, text, highlight, highlighted text
+        bool enabled = true;
+        bool readOnly = false;
+        EchoMode echo = Normal;
+        bool operator==(const PictureState&) const = default;
+    };
     void TextChanged();
     bool IsLong() const;
-    void PaintLongText();
+    void PaintLongText(QPaintEvent* event);
+    void PaintAroundCaret();
+    void TakePicture();
+    PictureState CurrentPictureState() const;
     bool m_pressInside = false;  // a primary press began inside and is held
     unsigned m_pressEpoch = 0;
     QString m_lastText;                // the text as the last change left it
     QObject* m_lineControl = nullptr;  // Qt's text engine of the field (its caret blink)
+    quint64 m_textVersion = 0;         // counts every edit, also one to the same text
+    QPixmap m_picture;                 // Qt's drawing of the long text without the focus
+    PictureState m_pictureState;
+    bool m_paintingPicture = false;
+    bool m_picturePending = false;
 };
 
 // Texts longer than this many UTF-16 units are long for an edit field: Qt
 // lays out and draws the whole line at every repaint, which for a pasted
-// million characters takes a fraction of a second. Unfocused, such a field
-// draws only the part around the caret that shows, and its caret does not
-// blink (each blink would redraw the whole line).
+// million characters takes a fraction of a second. The caret of such a field
+// does not blink (each blink would redraw the whole line). Unfocused, it
+// shows a picture of Qt's own drawing, taken once as the focus leaves (and
+// again after each change), so it shows exactly what it showed with the
+// focus, in any direction of writing; up to kPicturedFieldText units, where
+// one such drawing takes at most about a tenth of a second. A longer text draws only
+// the characters around the caret.
 constexpr qsizetype kLongFieldText = 4096;
+constexpr qsizetype kPicturedFieldText = 1000000;
 
 // The sunken 3-D border of edit fields and drop-down boxes, 2 px wide, drawn
 // as the panels draw theirs (qDrawWinPanel): shadow and dark shadow at the
@@ -298,8 +346,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ApplyTitle();
     QString m_caption;
     QColor m_captionColor;  // invalid: the palette's window text
 };
@@ -307,7 +357,8 @@ private:
 // A label that sizes itself to its caption (an empty label is one blank wide):
 // one line of plain text, left-aligned at the top, never wrapped, on its
 // parent's colour. SetCaption keeps the label's top-left corner and height;
-// the width follows the text, also when the font changes later.
+// the width follows the text, also when the font changes later. A label that
+// is not visible is fitted when it is shown, before it is drawn.
 //   SetCaption("Watts") in 15 px bold -> width of "Watts" in that font
 class Label : public QLabel {
     Q_OBJECT
@@ -318,9 +369,11 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FitToText();
+    bool m_fitPending = false;  // changed while hidden: fitted when shown
 };
 
 // A panel: a rectangle with optional 1-px outer and inner bevels, filled with

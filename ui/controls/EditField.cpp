@@ -1,10 +1,12 @@
 // Edit fields: a click event on press and release inside the field, and a
 // change event on every change to a different text, however it was made; a
-// sunken 3-D border; and a long text drawn without laying out all of it at
-// every repaint.
+// sunken 3-D border; and a long text without the focus drawn from a picture
+// rather than laid out and drawn whole at every repaint.
 
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 
@@ -43,6 +45,7 @@ void EditField::TextChanged() {
     // (a "4" typed over the selected "4", the same text pasted over itself, an
     // undo back to it, a drop that leaves it so): only a change to a different
     // text is an event.
+    ++m_textVersion;
     const QString current = text();
     if (current == m_lastText) return;
     m_lastText = current;
@@ -89,18 +92,81 @@ bool EditField::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditField::paintEvent(QPaintEvent* event) {
-    // With the focus Qt draws the field, caret, selection and scrolling
-    // included; without it, a long text shows as it was left.
-    if (hasFocus() || !IsLong()) {
+    // With the focus, and for a text that is not long, Qt draws the field:
+    // caret, selection and scrolling included. Without the focus a long text
+    // shows from a picture of Qt's own drawing, made once: the same pixels
+    // Qt would draw, while Qt lays out and draws the whole line at every
+    // repaint.
+    if (hasFocus() || !IsLong() || m_paintingPicture) {
         QLineEdit::paintEvent(event);
+        if (m_paintingPicture) return;
+    } else if (text().size() <= kPicturedFieldText) {
+        PaintLongText(event);
     } else {
-        PaintLongText();
+        PaintAroundCaret();
     }
     QPainter painter(this);
     DrawSunkenBorder(painter, rect(), palette());
 }
 
-void EditField::PaintLongText() {
+void EditField::changeEvent(QEvent* event) {
+    // A new font, style or direction: Qt draws anew. (Colours and the
+    // enabled state are part of the picture's state; the window's turning
+    // active or inactive alone changes nothing.)
+    switch (event->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+            m_picture = QPixmap();
+            break;
+        default:
+            break;
+    }
+    QLineEdit::changeEvent(event);
+}
+
+void EditField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Taken now, the first paint without the focus is from the picture too.
+    TakePicture();
+}
+
+EditField::PictureState EditField::CurrentPictureState() const {
+    // The colours rather than the palette's group: a window that turns
+    // inactive (an error box over it) usually draws the field alike.
+    const QPalette colours = palette();
+    return {size(),
+            devicePixelRatio(),
+            m_textVersion,
+            cursorPosition(),
+            selectionStart(),
+            selectionLength(),
+            {colours.color(QPalette::Base).rgba(), colours.color(QPalette::Text).rgba(),
+             colours.color(QPalette::Highlight).rgba(),
+             colours.color(QPalette::HighlightedText).rgba()},
+            isEnabled(),
+            isReadOnly(),
+            echoMode()};
+}
+
+void EditField::PaintLongText(QPaintEvent* event) {
+    if (!m_picture.isNull() && CurrentPictureState() == m_pictureState) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_picture);
+        return;
+    }
+    // Qt draws this once itself; the picture is taken after this paint, as a
+    // widget cannot be drawn into a picture while it is being painted.
+    QLineEdit::paintEvent(event);
+    if (!m_picturePending) {
+        m_picturePending = true;
+        QMetaObject::invokeMethod(this, &EditField::TakePicture, Qt::QueuedConnection);
+    }
+}
+
+// A text too long for Qt to draw whole at every change without the focus: the
+// characters around the caret, where Qt last showed it.
+void EditField::PaintAroundCaret() {
     QPainter painter(this);
     painter.fillRect(rect(), palette().brush(QPalette::Base));
 
@@ -118,6 +184,9 @@ void EditField::PaintLongText() {
     QTextLayout layout(whole.mid(from, to - from), font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    // The stretch is ordered as a part of the whole line, whose direction
+    // its first letter with a direction gives.
+    option.setTextDirection(whole.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -152,6 +221,29 @@ void EditField::PaintLongText() {
     painter.setClipRect(clip);
     painter.setPen(palette().color(QPalette::Text));
     layout.draw(&painter, origin, selections, clip);
+}
+
+void EditField::TakePicture() {
+    m_picturePending = false;
+    if (hasFocus() || !IsLong() || text().size() > kPicturedFieldText || !isVisible() ||
+        m_paintingPicture) {
+        return;
+    }
+    const PictureState state = CurrentPictureState();
+    if (!m_picture.isNull() && state == m_pictureState) return;
+    // Qt's own drawing without the focus, on the field's opaque colour as on
+    // the screen (text on a see-through picture is smoothed differently).
+    // Its scrolling is the one it kept from the focused field, or moved to
+    // show a caret set since: the same stretch shows, and a click maps to
+    // the caret as drawn.
+    QPixmap picture(size() * devicePixelRatio());
+    picture.setDevicePixelRatio(devicePixelRatio());
+    picture.fill(palette().color(QPalette::Base));
+    m_paintingPicture = true;
+    render(&picture, QPoint(), QRegion(rect()), QWidget::RenderFlags());
+    m_paintingPicture = false;
+    m_picture = picture;
+    m_pictureState = state;
 }
 
 }  // namespace limitcalc::ui

@@ -1,10 +1,15 @@
 // The event boundary: Dispatch(), the error box and the application object.
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QTextBoundaryFinder>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -76,6 +81,27 @@ struct BoxOpenGuard {
     BoxOpenGuard(const BoxOpenGuard&) = delete;
     BoxOpenGuard& operator=(const BoxOpenGuard&) = delete;
 };
+
+// The room Qt's message box gives its text on the box's screen: it grows to
+// half the screen's width (at most 500 px) before it wraps, and the icon,
+// margins, button and frame take their share of the width and height.
+constexpr int kWrapWidthLimit = 500;
+constexpr int kBesideTheText = 120;
+constexpr int kAboveAndBelowTheText = 200;
+
+QString ScreenBoxText(QMessageBox& box, const std::string& message) {
+    const QScreen* screen = box.screen();
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return BoxText(message);
+    const QRect room = screen->availableGeometry();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics = label != nullptr ? label->fontMetrics() : box.fontMetrics();
+    const int lineWidth = std::max(metrics.averageCharWidth() * 8,
+                                   std::min(room.width() / 2, kWrapWidthLimit) - kBesideTheText);
+    const int maxLines =
+        std::max(4, (room.height() - kAboveAndBelowTheText) / std::max(1, metrics.lineSpacing()));
+    return FitBoxText(message, metrics, lineWidth, maxLines);
+}
 
 }  // namespace
 
@@ -151,14 +177,15 @@ void ShowError(const std::exception& failure) {
     QPointer<QWidget> focus = QApplication::focusWidget();
     // main() sets the application name from the executable's path.
     const QString title = QCoreApplication::applicationName();
-    const QString text = BoxText(failure.what());
 
     if (Presenter()) {
-        Presenter()(active, title, text);
+        Presenter()(active, title, BoxText(failure.what()));
     } else {
-        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, active);
+        QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok, active);
         // The message can hold a field's text: show it as typed, never as markup.
         box.setTextFormat(Qt::PlainText);
+        const QString text = ScreenBoxText(box, failure.what());
+        box.setText(text);
         // A screen reader announces an alert with its description.
         box.setAccessibleDescription(text);
         // Closing the box never ends the program, even with no other window shown.
@@ -202,18 +229,105 @@ qsizetype CodePoints(QStringView text) {
     return count;
 }
 
+// `text` with all but `kept` code points at each end left out, and a note in
+// their place that says how many.
+QString ShortenMiddle(const QString& text, qsizetype kept) {
+    const qsizetype headEnd = CodePointsFromStart(text, kept);
+    const qsizetype tailStart = CodePointsFromEnd(text, kept);
+    const qsizetype leftOut = CodePoints(QStringView(text).sliced(headEnd, tailStart - headEnd));
+    return text.left(headEnd) + QStringLiteral(" [... %1 characters left out ...] ").arg(leftOut) +
+           text.mid(tailStart);
+}
+
+bool WithinLimit(const QString& text) {
+    // Counted in UTF-16 units first: a text within the limit that way is
+    // within it in code points too.
+    return text.size() <= kBoxTextLimit || CodePoints(text) <= kBoxTextLimit;
+}
+
+// `text` as the box lays it out in lines of at most `lineWidth` pixels in
+// `metrics`: Qt wraps a line after its last blank, which is left to it, but
+// cannot break a word wider than the line, which gets a line break between
+// two characters (never inside a character made of several code points).
+// Returns the number of lines in `lines`; stops counting, and breaking, once
+// there are more than `maxLines`.
+QString BreakLines(const QString& text, const QFontMetrics& metrics, int lineWidth,
+                   qsizetype maxLines, qsizetype& lines) {
+    QString broken;
+    broken.reserve(text.size() + text.size() / 16);
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype lineStart = 0;   // in `text`
+    qsizetype lastBlank = -1;  // in `text`, after the blank; -1: none on this line
+    int width = 0;
+    lines = 1;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = characters.toNextBoundary();
+        if (to < 0) to = text.size();
+        const QStringView character = QStringView(text).sliced(from, to - from);
+        if (character == u"\n") {
+            broken += text.mid(lineStart, to - lineStart);
+            lineStart = to;
+            lastBlank = -1;
+            width = 0;
+            if (++lines > maxLines) return broken;
+            from = to;
+            continue;
+        }
+        const int advance = metrics.horizontalAdvance(character.toString());
+        if (width + advance > lineWidth && from > lineStart) {
+            const bool atBlank = lastBlank > lineStart;
+            const qsizetype cut = atBlank ? lastBlank : from;
+            broken += text.mid(lineStart, cut - lineStart);
+            if (!atBlank) broken += QLatin1Char('\n');
+            if (++lines > maxLines) return broken;
+            lineStart = cut;
+            lastBlank = -1;
+            width = metrics.horizontalAdvance(text.mid(cut, from - cut));
+        }
+        width += advance;
+        if (character == u" ") lastBlank = to;
+        from = to;
+    }
+    broken += text.mid(lineStart);
+    return broken;
+}
+
+// Fewer characters would leave out the end of the message itself.
+constexpr qsizetype kFewestKept = 48;
+
 }  // namespace
 
 QString BoxText(const std::string& message) {
     const QString text = QString::fromStdString(ErrorBoxText(message));
-    // Counted in UTF-16 units first: a text within the limit that way is
-    // within it in code points too.
-    if (text.size() <= kBoxTextLimit || CodePoints(text) <= kBoxTextLimit) return text;
-    const qsizetype headEnd = CodePointsFromStart(text, kBoxTextKept);
-    const qsizetype tailStart = CodePointsFromEnd(text, kBoxTextKept);
-    const qsizetype leftOut = CodePoints(QStringView(text).sliced(headEnd, tailStart - headEnd));
-    return text.left(headEnd) + QStringLiteral(" [... %1 characters left out ...] ").arg(leftOut) +
-           text.mid(tailStart);
+    return WithinLimit(text) ? text : ShortenMiddle(text, kBoxTextKept);
+}
+
+QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int lineWidth,
+                   int maxLines) {
+    const QString text = QString::fromStdString(ErrorBoxText(message));
+    qsizetype lines = 0;
+    const QString first = WithinLimit(text) ? text : ShortenMiddle(text, kBoxTextKept);
+    QString fitted = BreakLines(first, metrics, lineWidth, maxLines, lines);
+    if (lines <= maxLines) return fitted;
+    // The most characters at each end that still fit, found by halving: each
+    // trial lays out only what it keeps.
+    qsizetype low = kFewestKept;
+    qsizetype high =
+        std::min<qsizetype>(WithinLimit(text) ? CodePoints(text) / 2 : kBoxTextKept, kBoxTextKept);
+    fitted = BreakLines(ShortenMiddle(text, low), metrics, lineWidth, maxLines, lines);
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        QString trial =
+            BreakLines(ShortenMiddle(text, middle), metrics, lineWidth, maxLines, lines);
+        if (lines <= maxLines) {
+            low = middle;
+            fitted = std::move(trial);
+        } else {
+            high = middle - 1;
+        }
+    }
+    return fitted;
 }
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }

@@ -4,6 +4,7 @@
 #include <qdrawutil.h>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 #include "Controls.h"
 
@@ -31,7 +32,17 @@ void Label::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) FitToText();
 }
 
+void Label::showEvent(QShowEvent* event) {
+    if (m_fitPending) FitToText();
+    QLabel::showEvent(event);
+}
+
 void Label::FitToText() {
+    // Measured when it can be seen: a label in a hidden area is fitted as the
+    // area appears, before it is drawn, so that the window's start loads no
+    // font for texts that do not show yet.
+    m_fitPending = !isVisible();
+    if (m_fitPending) return;
     // The width follows the text; the place and the height stay as the window
     // set them. An empty label keeps the width of one blank.
     const QString shown = text().isEmpty() ? QStringLiteral(" ") : text();
@@ -44,9 +55,20 @@ GroupBox::GroupBox(QWidget* parent) : QGroupBox(parent) { setFocusPolicy(Qt::NoF
 
 void GroupBox::SetCaption(const QString& caption) {
     m_caption = caption;
-    // The title is kept for accessibility only; '&' must not become a mnemonic.
-    setTitle(QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    // Qt measures a new title at once; hidden, the box takes it when shown.
+    if (isVisible()) ApplyTitle();
     update();
+}
+
+void GroupBox::ApplyTitle() {
+    // The title is kept for accessibility only; '&' must not become a mnemonic.
+    const QString title = QString(m_caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (title != this->title()) setTitle(title);
+}
+
+void GroupBox::showEvent(QShowEvent* event) {
+    ApplyTitle();
+    QGroupBox::showEvent(event);
 }
 
 QString GroupBox::Caption() const { return m_caption; }

@@ -2,11 +2,16 @@
 // time, mouse capture, focus afterwards), the application's last-resort net and
 // the application title.
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include "Controls.h"
@@ -44,6 +49,9 @@ private slots:
     void boxTextAndTitle();
     void hugeTextShortenedInTheMiddle_data();
     void hugeTextShortenedInTheMiddle();
+    void boxTextFitsItsRoom_data();
+    void boxTextFitsItsRoom();
+    void hugeTextReadableWholeInTheRealBox();
     void oneBoxAtATime();
     void captureIsCancelledBeforeTheBox();
     void activeWindowAndFocusComeBack();
@@ -176,6 +184,130 @@ void ErrorBoxTest::hugeTextShortenedInTheMiddle() {
     QVERIFY(!shown.at(at + note.size()).isLowSurrogate());
     QCOMPARE(shown.left(at).toUcs4().size(), 1500);
     QCOMPARE(shown.mid(at + note.size()).toUcs4().size(), 1500);
+}
+
+void ErrorBoxTest::boxTextFitsItsRoom_data() {
+    QTest::addColumn<QString>("field");  // the field text of a conversion failure
+    QTest::addColumn<int>("lineWidth");
+    QTest::addColumn<int>("maxLines");
+    QTest::addColumn<qsizetype>("kept");  // code points kept at each end; 0: shown whole
+
+    const QString digits = QString(210000, u'7');
+    const QString words = QStringLiteral("12 345 6789 ").repeated(40);
+    // clang-format off
+    QTest::newRow("short: one line") << QString("12a") << 400 << 40 << qsizetype(0);
+    QTest::newRow("within the limit, wrapped whole") << QString(3000, u'1') << 400 << 400 << qsizetype(0);
+    QTest::newRow("beyond the limit, the usual 1500 where they fit") << digits << 400 << 400 << qsizetype(1500);
+    QTest::newRow("210,000 digits on a small screen") << digits << 280 << 24 << qsizetype(-1);
+    QTest::newRow("within the limit but taller than the screen") << QString(3000, u'1') << 280 << 10 << qsizetype(-1);
+    QTest::newRow("blanks: broken after a blank") << words << 300 << 100 << qsizetype(0);
+    QTest::newRow("right to left and mixed") << (QStringLiteral("\u05D0") + QString("abcdefgh,").repeated(560)) << 300 << 20 << qsizetype(-1);
+    QTest::newRow("pairs of surrogates never split") << QString(QStringLiteral("\U0001D11E")).repeated(5000) << 300 << 30 << qsizetype(-1);
+    // clang-format on
+}
+
+void ErrorBoxTest::boxTextFitsItsRoom() {
+    QFETCH(QString, field);
+    QFETCH(int, lineWidth);
+    QFETCH(int, maxLines);
+    QFETCH(qsizetype, kept);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QString whole = "'" + field + "' is not a valid floating point value.";
+    const std::string message = limitcalc::EConvertError(field.toStdString()).what();
+    const QString fitted = limitcalc::ui::FitBoxText(message, metrics, lineWidth, maxLines);
+
+    // Readable whole: laid out as the box's label wraps it (after blanks, at
+    // its breaks), no line is wider than the room and no more lines come
+    // than fit.
+    QTextLayout layout(QString(fitted).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        ++lines;
+        QVERIFY2(line.naturalTextWidth() <= lineWidth,
+                 qPrintable(fitted.mid(line.textStart(), 60)));
+    }
+    layout.endLayout();
+    QVERIFY2(lines <= maxLines, qPrintable(QString::number(lines)));
+    // Breaks only inside words, and never inside a pair of surrogates.
+    for (qsizetype at = fitted.indexOf(QLatin1Char('\n')); at >= 0;
+         at = fitted.indexOf(QLatin1Char('\n'), at + 1)) {
+        QVERIFY(at > 0 && at + 1 < fitted.size());
+        QVERIFY(fitted[at - 1] != QLatin1Char(' ') && fitted[at + 1] != QLatin1Char(' '));
+        QVERIFY(!fitted[at - 1].isHighSurrogate());
+    }
+    // The message's start and its end, apostrophe and full stop, are there.
+    const QString joined = QString(fitted).remove(QLatin1Char('\n'));
+    QVERIFY(joined.startsWith(QLatin1Char('\'')));
+    QVERIFY(joined.endsWith(QStringLiteral("' is not a valid floating point value.")));
+    if (kept == 0) {
+        QCOMPARE(joined, whole);
+        return;
+    }
+    const QRegularExpression note(
+        QStringLiteral(" \\[\\.\\.\\. (\\d+) characters left out \\.\\.\\.\\] "));
+    const QRegularExpressionMatch match = note.match(joined);
+    QVERIFY2(match.hasMatch(), qPrintable(joined.left(80)));
+    const QString head = joined.left(match.capturedStart());
+    const QString tail = joined.mid(match.capturedEnd());
+    QVERIFY(whole.startsWith(head));
+    QVERIFY(whole.endsWith(tail));
+    QCOMPARE(head.toUcs4().size(), tail.toUcs4().size());
+    QCOMPARE(head.toUcs4().size() + tail.toUcs4().size() + match.captured(1).toLongLong(),
+             whole.toUcs4().size());
+    if (kept > 0) {
+        QCOMPARE(head.toUcs4().size(), kept);
+    } else {
+        // As many as fit: the room is filled to within a few lines.
+        QVERIFY2(lines >= maxLines - 2, qPrintable(QString::number(lines)));
+    }
+}
+
+void ErrorBoxTest::hugeTextReadableWholeInTheRealBox() {
+    // The real box for a pasted 210,000 characters: inside the screen, and
+    // its text laid out within the label, the message's end on its last line.
+    QRect screen, frame, label;
+    QString text;
+    int widest = 0;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen || !box->isVisible()) return;
+        seen = true;
+        screen = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        label = QRect(shown->mapTo(box, QPoint(0, 0)), shown->size());
+        text = box->text();
+        // The label wraps after blanks; a word must fit its width whole.
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            for (const QString& word : line.split(QLatin1Char(' '))) {
+                widest = std::max(widest, shown->fontMetrics().horizontalAdvance(word));
+            }
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    ShowError(limitcalc::EConvertError(std::string(210000, '9')));
+    poll.stop();
+    QVERIFY(seen);
+    QVERIFY2(screen.contains(frame), qPrintable(QString("%1,%2 %3x%4")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())));
+    QVERIFY2(widest <= label.width(),
+             qPrintable(QString("%1 > %2").arg(widest).arg(label.width())));
+    QVERIFY(text.endsWith(QStringLiteral("' is not a valid floating point value.")));
+    QVERIFY(text.contains(QStringLiteral(" characters left out ...] ")));
 }
 
 void ErrorBoxTest::oneBoxAtATime() {

@@ -7,7 +7,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "Controls.h"
 
@@ -54,6 +57,23 @@ bool HasColour(const QImage& image, const QRect& area, const QColor& colour) {
     return false;
 }
 
+// Runs `onPaint` whenever `widget` receives a paint event, before it paints.
+class PaintProbe : public QObject {
+public:
+    PaintProbe(QWidget* widget, std::function<void()> onPaint) : m_onPaint(std::move(onPaint)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 }  // namespace
 
 class LooksTest : public QObject {
@@ -65,6 +85,7 @@ private slots:
 
     void labelSizesItselfToItsCaption_data();
     void labelSizesItselfToItsCaption();
+    void hiddenLabelIsFittedWhenItAppears();
     void labelShowsItsParentsColour();
     void groupBoxCaption();
     void panelBevels_data();
@@ -75,7 +96,12 @@ private slots:
     void fieldsAndBoxesHaveThePanelsSunkenBorder_data();
     void fieldsAndBoxesHaveThePanelsSunkenBorder();
     void fieldTextStaysWhereTheStyleFrameHadIt();
+    void longTextWithoutFocusShowsAroundTheCaret_data();
     void longTextWithoutFocusShowsAroundTheCaret();
+    void tooLongRightToLeftTextStillShows();
+    void longTextWithoutFocusFollowsChanges();
+    void longTextLooksTheSameWithoutFocus_data();
+    void longTextLooksTheSameWithoutFocus();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -106,6 +132,7 @@ void LooksTest::labelSizesItselfToItsCaption_data() {
 void LooksTest::labelSizesItselfToItsCaption() {
     QFETCH(QString, caption);
     auto* label = new Label(m_window.get());
+    label->show();
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(15);
     font.setBold(true);
@@ -122,6 +149,31 @@ void LooksTest::labelSizesItselfToItsCaption() {
     label->setFont(font);
     QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(shown));
     QCOMPARE(label->height(), 18);
+}
+
+void LooksTest::hiddenLabelIsFittedWhenItAppears() {
+    // Caption and font change while the label's area is hidden: the label
+    // is as wide as its text by the time it is first drawn.
+    auto* area = new QWidget(m_window.get());
+    area->setGeometry(0, 0, 400, 100);
+    auto* label = new Label(area);
+    label->setGeometry(13, 31, 137, 18);
+    label->SetCaption(QStringLiteral("Tipo de Transdutor"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    label->setFont(font);
+    label->SetCaption(QStringLiteral("Impedância resultante = "));
+    int widthWhenPainted = -1;
+    PaintProbe probe(label, [&] { widthWhenPainted = label->width(); });
+    area->show();
+    const int fitted = label->fontMetrics().horizontalAdvance(label->Caption());
+    QCOMPARE(label->geometry(), QRect(13, 31, fitted, 18));
+    QTRY_VERIFY(widthWhenPainted >= 0);
+    QCOMPARE(widthWhenPainted, fitted);
+    // Shown, it follows every change at once.
+    label->SetCaption(QStringLiteral("8"));
+    QCOMPARE(label->width(), label->fontMetrics().horizontalAdvance(QStringLiteral("8")));
 }
 
 void LooksTest::labelShowsItsParentsColour() {
@@ -330,24 +382,33 @@ void LooksTest::fieldTextStaysWhereTheStyleFrameHadIt() {
     QCOMPARE(Ink(field->grab().toImage(), inside), Ink(framed->grab().toImage(), inside));
 }
 
+void LooksTest::longTextWithoutFocusShowsAroundTheCaret_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");  // from the end
+    QString digits;
+    for (int i = 0; i < 1000000; ++i) digits += QLatin1Char(static_cast<char>('0' + i % 10));
+    digits += QStringLiteral("W7");
+    QTest::newRow("left to right") << digits << 1;  // between 'W' and '7'
+}
+
 void LooksTest::longTextWithoutFocusShowsAroundTheCaret() {
-    // A field with a long text shows, after losing the focus, the same
-    // characters in the same places as Qt showed them with the focus.
+    // A field with a text too long to be drawn whole shows, after losing the
+    // focus, the same characters as Qt showed them with the focus, within a
+    // pixel of their places.
+    QFETCH(QString, text);
+    QFETCH(int, caret);
     auto* field = new EditField(m_window.get());
     auto* other = new EditField(m_window.get());
     field->setGeometry(10, 10, 65, 24);
     other->setGeometry(10, 60, 65, 24);
     field->show();
     other->show();
-    QString text;
-    for (int i = 0; i < 20000; ++i) text += QString::number(i % 10);
-    text += QStringLiteral("W7");
-    QVERIFY(text.size() > limitcalc::ui::kLongFieldText);
+    QVERIFY(text.size() > limitcalc::ui::kPicturedFieldText);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     field->setFocus();
     field->setText(text);
-    field->setCursorPosition(static_cast<int>(text.size()) - 1);  // between 'W' and '7'
+    field->setCursorPosition(static_cast<int>(text.size()) - caret);
     const QImage focused = field->grab().toImage();
     other->setFocus();
     QVERIFY(field->hasFocus() == false && other->hasFocus());
@@ -370,6 +431,178 @@ void LooksTest::longTextWithoutFocusShowsAroundTheCaret() {
                             .arg(after.top())
                             .arg(after.right())
                             .arg(after.bottom())));
+}
+
+void LooksTest::tooLongRightToLeftTextStillShows() {
+    // Beyond what is drawn whole, a text that begins with a Hebrew letter
+    // keeps the direction of its whole line: without the focus the field
+    // shows its letters, as it did with the focus.
+    auto* field = new EditField(m_window.get());
+    auto* other = new EditField(m_window.get());
+    field->setGeometry(10, 10, 65, 24);
+    other->setGeometry(10, 60, 65, 24);
+    field->show();
+    other->show();
+    const QString text = QStringLiteral("\u05D0") + QString("abcdefgh,").repeated(111200);
+    QVERIFY(text.size() > limitcalc::ui::kPicturedFieldText);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    field->setText(text);
+    const QRect inside(3, 3, 59, 18);
+    const QRect before = Ink(field->grab().toImage(), inside);
+    other->setFocus();
+    const QRect after = Ink(field->grab().toImage(), inside);
+    QVERIFY(before.isValid());
+    QVERIFY2(after.isValid() && after.width() >= before.width() - 4,
+             qPrintable(QString("ink %1 wide became %2").arg(before.width()).arg(after.width())));
+}
+
+void LooksTest::longTextWithoutFocusFollowsChanges() {
+    // Changes made to a long field without the focus show as Qt itself
+    // draws them: here beside a plain line edit set up alike.
+    auto* field = new EditField(m_window.get());
+    auto* plain = new QLineEdit(m_window.get());
+    plain->setFrame(false);
+    plain->setTextMargins(1, 1, 1, 1);
+    plain->setMaxLength(field->maxLength());
+    QString text = QStringLiteral("\u05D0");
+    for (int i = 0; i < 1200; ++i) text += QStringLiteral("abc %1 ").arg(i);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(field), plain}) {
+        edit->resize(65, 24);
+        edit->setText(text);
+        edit->show();
+    }
+    field->move(10, 10);
+    plain->move(10, 60);
+    auto same = [&](const char* what) {
+        // Inside the field's own sunken border.
+        const QRect inside = field->rect().adjusted(2, 2, -2, -2);
+        QCoreApplication::processEvents();  // the picture is taken after a paint
+        for (int round = 0; round < 2; ++round) {
+            const QImage mine = field->grab().toImage().copy(inside);
+            QVERIFY2(mine == plain->grab().toImage().copy(inside), what);
+        }
+    };
+    const std::pair<const char*, std::function<void(QLineEdit*)>> changes[] = {
+        {"caret moved", [](QLineEdit* e) { e->setCursorPosition(3000); }},
+        {"caret to the start", [](QLineEdit* e) { e->setCursorPosition(0); }},
+        {"selection", [](QLineEdit* e) { e->setSelection(2, 9); }},
+        {"text changed", [](QLineEdit* e) { e->setText(e->text() + QStringLiteral("xyz")); }},
+        {"font",
+         [](QLineEdit* e) {
+             QFont font(QStringLiteral("Liberation Sans"));
+             font.setPixelSize(15);
+             font.setBold(true);
+             e->setFont(font);
+         }},
+        {"text colour",
+         [](QLineEdit* e) {
+             QPalette colours = e->palette();
+             colours.setColor(QPalette::Text, QColor(0, 0, 128));
+             e->setPalette(colours);
+         }},
+        {"disabled", [](QLineEdit* e) { e->setEnabled(false); }},
+        {"resized", [](QLineEdit* e) { e->resize(61, 24); }},
+    };
+    same("at first");
+    for (const auto& [what, change] : changes) {
+        change(field);
+        change(plain);
+        same(what);
+    }
+}
+
+void LooksTest::longTextLooksTheSameWithoutFocus_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");  // -1: the end, as after a paste
+
+    const QString rightToLeft = QStringLiteral("\u05D0") + QString("abcdefgh,").repeated(560);
+    QString digits;
+    for (int i = 0; i < 5000; ++i) digits += QString::number(i % 10);
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ").repeated(900);
+    QString mixed;
+    for (int i = 0; i < 500; ++i) mixed += QStringLiteral("abc \u05D0\u05D1\u05D2 %1 ").arg(i);
+    // clang-format off
+    QTest::newRow("left to right, caret at the end") << digits << -1;
+    QTest::newRow("left to right, caret at the start") << digits << 0;
+    QTest::newRow("left to right, caret in the middle") << digits << 2503;
+    QTest::newRow("one Hebrew letter first, caret at the end") << rightToLeft << -1;
+    QTest::newRow("one Hebrew letter first, caret at the start") << rightToLeft << 0;
+    QTest::newRow("one Hebrew letter first, caret in the middle") << rightToLeft << 2600;
+    QTest::newRow("Hebrew, caret at the end") << hebrew << -1;
+    QTest::newRow("Hebrew, caret in the middle") << hebrew << 1800;
+    QTest::newRow("mixed, caret at the end") << mixed << -1;
+    QTest::newRow("mixed, caret in the middle") << mixed << 4001;
+    // clang-format on
+}
+
+void LooksTest::longTextLooksTheSameWithoutFocus() {
+    // Edit3 as the window has it: after a long text was typed or pasted and
+    // the focus moved on, the field shows pixel for pixel what it showed with
+    // the focus (the caret aside), and a click puts the caret where the same
+    // click would have put it then.
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QVERIFY(text.size() > limitcalc::ui::kLongFieldText);
+    auto* field = new EditField(m_window.get());
+    auto* other = new EditField(m_window.get());
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    field->setFont(font);
+    field->setGeometry(295, 145, 65, 24);
+    other->setGeometry(10, 60, 65, 24);
+    field->show();
+    other->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    field->setFocus();
+    field->setText(text);
+    field->setCursorPosition(caret < 0 ? static_cast<int>(text.size()) : caret);
+    QImage focused = field->grab().toImage();
+    const int caretX = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    QList<int> expectedCaret;
+    const QList<int> clickXs{4, 20, 33, 47, 60};
+    for (int x : clickXs) expectedCaret << field->cursorPositionAt(QPoint(x, 12));
+
+    other->setFocus();
+    QVERIFY(!field->hasFocus());
+    QImage unfocused = field->grab().toImage();
+    QCOMPARE(unfocused.size(), focused.size());
+    // Later paints, from the picture taken once, show the same again.
+    QCoreApplication::processEvents();
+    QCOMPARE(field->grab().toImage(), unfocused);
+    QCOMPARE(field->grab().toImage(), unfocused);
+    // The caret is a line a pixel or two wide at the caret's place.
+    for (QImage* image : {&focused, &unfocused}) {
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = std::max(0, caretX - 2); x <= std::min(image->width() - 1, caretX + 2);
+                 ++x) {
+                image->setPixel(x, y, qRgb(255, 0, 255));
+            }
+        }
+    }
+    QVERIFY2(Ink(focused, focused.rect().adjusted(2, 2, -2, -2)).isValid(), "nothing drawn");
+    int differing = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)) ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
+
+    // Clicking back: the caret lands where the click would have put it with
+    // the focus.
+    for (qsizetype i = 0; i < clickXs.size(); ++i) {
+        other->setFocus();
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(clickXs[i], 12));
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->cursorPosition(), expectedCaret[i]);
+        // Put back as it was for the next click.
+        field->setCursorPosition(caret < 0 ? static_cast<int>(text.size()) : caret);
+        (void)field->grab();
+    }
 }
 
 QTEST_MAIN(LooksTest)

@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AboutWidgets.h"
 #include "AppIcons.h"
 #include "Controls.h"
 #include "DisplayUpdate.h"
@@ -171,6 +172,7 @@ private slots:
     void captionsInTheFileMenusHighlight();
     void dropDownRowsAre16PixelsHigh();
     void sobreShowsAboutModally();
+    void aboutBuiltAtFirstSobreWithTheColourSinceStart();
     void exitCloses();
     void centredTopLeft_data();
     void centredTopLeft();
@@ -381,9 +383,12 @@ void TestMainWindow::controls() {
 
     QCOMPARE(widget->pos(), geometry.topLeft());
     QCOMPARE(widget->height(), geometry.height());
-    if (qobject_cast<Label*>(widget)) {
-        // A label is as wide as its text: the design widths are Arial's, which
-        // the stand-in font matches to a few pixels.
+    if (qobject_cast<Label*>(widget) && !visible) {
+        // Never shown ("CT ==>"): no width of it is ever seen.
+    } else if (qobject_cast<Label*>(widget)) {
+        // A label is as wide as its text once its area shows: the design
+        // widths are Arial's, which the stand-in font matches to a few pixels.
+        ShowAll();
         const int designWidth = geometry.width() < 0
                                     ? widget->fontMetrics().horizontalAdvance(QLatin1Char(' '))
                                     : geometry.width();
@@ -936,6 +941,39 @@ void TestMainWindow::sobreShowsAboutModally() {
     // The main window has the keyboard again, on the control that had it.
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window.get()));
     QCOMPARE(FocusedControl(), QStringLiteral("Edit2"));
+}
+
+void TestMainWindow::aboutBuiltAtFirstSobreWithTheColourSinceStart() {
+    // The program's own start: nothing of the dialog is built until Help >
+    // Sobre, yet its logo shows the colour of every tick since the start.
+    m_window.reset();
+    RedCounter = GreenCounter = BlueCounter = 0;
+    ProgramWindows windows;
+    TpnlVisorPri& main = windows.Main();
+    for (Timer* timer : {main.Timer1, main.Timer8}) timer->SetEnabled(false);
+    QCOMPARE(Form2, nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QVERIFY2(qobject_cast<TForm2*>(window) == nullptr, "About dialog built at start");
+    }
+    main.ShowCentred();
+    QTRY_COMPARE_WITH_TIMEOUT(RedCounter, 10u, 1900);  // the first colour tick, at 1 s
+
+    QList<QPointer<QWidget>> shown;
+    QList<QColor> colours;
+    for (int opening = 0; opening < 2; ++opening) {
+        WhenModalBoxOpens([&](QWidget* box) {
+            shown << box;
+            colours << Form2->Panel1->Color();
+            box->close();
+        });
+        main.Sobre1->trigger();  // returns once the dialog is closed
+    }
+    QVERIFY(Form2 != nullptr);
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].data(), static_cast<QWidget*>(Form2));
+    QCOMPARE(shown[1].data(), static_cast<QWidget*>(Form2));  // one instance for every opening
+    QCOMPARE(colours[0], QColor(10, 100, 246));
+    QVERIFY(!Form2->isVisible());
 }
 
 void TestMainWindow::exitCloses() {
