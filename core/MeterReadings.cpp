@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Extended.h"
+#include "ExtendedMpfr.h"
 
 namespace limitcalc {
 
@@ -24,7 +25,7 @@ std::optional<double> ExactThresholdVolts(Extended dbu) {
     mpfr_t volts;
     mpfr_t root;
     mpfr_inits2(256, volts, root, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_ld(volts, dbu, MPFR_RNDN);
+    SetMpfr(volts, dbu);
     mpfr_div_ui(volts, volts, 20, MPFR_RNDN);
     mpfr_exp10(volts, volts, MPFR_RNDN);
     mpfr_set_str(root, "0.6", 10, MPFR_RNDN);
@@ -40,6 +41,7 @@ std::optional<double> ExactThresholdVolts(Extended dbu) {
 
 std::optional<double> ThresholdVoltsRms(const CalcState& state) {
     const Extended dbu = Extended{state.ThresholdLevel} + state.LevelOffset;
+#if LIMITCALC_NATIVE_EXTENDED
     // The level as exp(dbu / 20 x ln 10) in extended precision, which is fast
     // (a power of ten through powl costs ten times as much), and kept when it
     // is far enough from the middle between two doubles to round to the same
@@ -61,6 +63,11 @@ std::optional<double> ThresholdVoltsRms(const CalcState& state) {
         if (volts + error < above && volts - error > below) return rounded;
     }
     if (!std::isfinite(z)) return std::nullopt;
+#else
+    // No exp of the 64-bit significand in software: the exact value, which
+    // the fast path above gives as well wherever it answers.
+    if (IsInf(dbu) || IsNaN(dbu)) return std::nullopt;
+#endif
     return ExactThresholdVolts(dbu);
 }
 
@@ -70,7 +77,7 @@ std::optional<double> SpeakerVoltsRms(const CalcState& state) {
     if (product < 0) return std::nullopt;
     // A meter reads no negative zero: the square root keeps the sign of a -0
     // impedance, and adding 0 drops it.
-    return Finite(std::sqrt(product) + 0.0L);
+    return Finite(Sqrt(product) + Extended{0});
 }
 
 }  // namespace limitcalc
