@@ -43,33 +43,50 @@ void AppendNumber(std::string& line, double value) {
 
 // Field texts as users type them, and now and then what reaches the edges:
 // zero, negative numbers, values near the ends of the double range, gains of
-// thousands of dB, long digit strings.
+// thousands of dB, long digit strings. Made from random integers alone, so
+// every architecture generates the same texts.
 class Fields {
 public:
     explicit Fields(unsigned seed) : m_random(seed) {}
 
     int Pick(int n) { return static_cast<int>(m_random() % static_cast<unsigned>(n)); }
 
-    std::string Typed(double low, double high, bool logarithmic = false) {
+    // A number from 10^low up to 10^(high + 1), with 1 to 6 significant
+    // digits or 17; negative as well when `either` is set.
+    std::string Typed(int low, int high, bool either = false) {
         switch (Pick(40)) {
             case 0:
                 return "0";
             case 1:
-                return "-" + Typed(low, high, logarithmic);
+                return "-" + Typed(low, high);
             case 2:
                 return Pick(2) == 0 ? "1e308" : "2.5e-310";
-            case 3:
-                return "1" + std::string(static_cast<std::size_t>(1 + Pick(30)), '0') + "e" +
-                       std::to_string(Pick(600) - 300);
+            case 3: {
+                // One call after the other: the order within an expression
+                // differs between compilers.
+                const int zeros = 1 + Pick(30);
+                const int exponent = Pick(600) - 300;
+                return "1" + std::string(static_cast<std::size_t>(zeros), '0') + "e" +
+                       std::to_string(exponent);
+            }
             default:
                 break;
         }
-        double value = std::uniform_real_distribution<double>(low, high)(m_random);
-        if (logarithmic) value = std::exp2(value);
-        char buffer[40];
         const int digits = Pick(4) == 0 ? 17 : 1 + Pick(6);
-        std::snprintf(buffer, sizeof(buffer), "%.*g", digits, value);
-        return buffer;
+        std::string text = either && Pick(2) == 0 ? "-" : "";
+        text += static_cast<char>('1' + Pick(9));
+        for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + Pick(10));
+        const int magnitude = low + Pick(high - low + 1);
+        const int shift = magnitude - (digits - 1);
+        // Plain decimals where they are short, an exponent otherwise.
+        if (shift >= 0 && shift <= 4) {
+            text.append(static_cast<std::size_t>(shift), '0');
+        } else if (shift < 0 && magnitude >= 0) {
+            text.insert(text.size() - static_cast<std::size_t>(-shift), 1, '.');
+        } else {
+            text += "e" + std::to_string(shift);
+        }
+        return text;
     }
 
 private:
@@ -83,18 +100,17 @@ std::string Record(Fields& generate) {
     f.Edit8 = driver ? "2" : "1";
     f.RadioButton1Checked = driver || generate.Pick(2) == 0;
     f.RadioButton2Checked = !f.RadioButton1Checked;
-    f.Edit1 = generate.Typed(0, 6, true);
-    f.Edit2 =
-        generate.Pick(8) == 0 ? generate.Typed(0.5, 20) : std::to_string(1 + generate.Pick(16));
-    f.Edit3 = generate.Typed(-12, 14, true);
-    f.Edit4 = generate.Typed(4, 14, true);
-    f.Edit5 = generate.Typed(20, 30000);
+    f.Edit1 = generate.Typed(0, 1);
+    f.Edit2 = generate.Pick(8) == 0 ? generate.Typed(-1, 1) : std::to_string(1 + generate.Pick(16));
+    f.Edit3 = generate.Typed(-4, 4);
+    f.Edit4 = generate.Typed(1, 4);
+    f.Edit5 = generate.Typed(1, 4);
     if (generate.Pick(2) == 0) {
         f.Edit7 = "";
-        f.Edit6 = generate.Pick(30) == 0 ? generate.Typed(-7000, 7000) : generate.Typed(-10, 60);
+        f.Edit6 = generate.Pick(30) == 0 ? generate.Typed(2, 3, true) : generate.Typed(-1, 1, true);
     } else {
         f.Edit6 = "";
-        f.Edit7 = generate.Typed(-30, 30);
+        f.Edit7 = generate.Typed(-1, 1, true);
     }
 
     std::string line = f.Edit1 + ' ' + f.Edit2 + ' ' + f.Edit3 + ' ' + f.Edit4 + ' ' + f.Edit5 +
