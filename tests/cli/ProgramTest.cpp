@@ -571,9 +571,9 @@ TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;  // ldd did list libraries
     EXPECT_EQ(run.out.find("libQt"), std::string::npos) << run.out;
-    const std::set<std::string> allowed = {
-        "linux-vdso.so.1", "libc.so.6",    "libm.so.6",  "libstdc++.so.6",      "libgcc_s.so.1",
-        "libmpfr.so.6",    "libgmp.so.10", "libqd.so.0"};
+    const std::set<std::string> allowed = {"linux-vdso.so.1", "libc.so.6",     "libm.so.6",
+                                           "libstdc++.so.6",  "libgcc_s.so.1", "libmpfr.so.6",
+                                           "libgmp.so.10",    "libqd.so.0"};
     std::istringstream lines(run.out);
     std::string line;
     while (std::getline(lines, line)) {
