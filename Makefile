@@ -68,4 +68,5 @@ cross-test:
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x
+	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x \
+	       $(BUILD)-soft-extended

@@ -8,6 +8,10 @@
 
 #include "ExtendedMpfr.h"
 
+// The software type needs 128-bit integers (every 64-bit target has them);
+// 32-bit x86 uses the hardware's type and leaves it out.
+#if defined(__SIZEOF_INT128__)
+
 namespace limitcalc {
 
 namespace {
@@ -356,3 +360,5 @@ SoftExtended SoftExtendedFromMpfr(mpfr_srcptr x) {
 }
 
 }  // namespace limitcalc
+
+#endif

@@ -18,6 +18,9 @@
 
 using namespace limitcalc;
 
+// Where the software type is built at all (see SoftExtended.cpp).
+#if defined(__SIZEOF_INT128__)
+
 namespace {
 
 std::string Fields(SoftExtended x) {
@@ -303,3 +306,5 @@ TEST(SoftAgainstHardware, EveryOperationGivesTheBitsOfLongDouble) {
 #endif
 
 }  // namespace
+
+#endif
