@@ -51,10 +51,6 @@ inline Extended Sqrt(Extended x) { return std::sqrt(x); }
 
 #else
 
-#if !defined(__SIZEOF_INT128__)
-#error "the software extended type needs unsigned __int128, which this target's compiler lacks"
-#endif
-
 using Extended = SoftExtended;
 
 template <char... Chars>

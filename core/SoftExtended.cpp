@@ -8,15 +8,86 @@
 
 #include "ExtendedMpfr.h"
 
-// The software type needs 128-bit integers (every 64-bit target has them);
-// 32-bit x86 uses the hardware's type and leaves it out.
-#if defined(__SIZEOF_INT128__)
-
 namespace limitcalc {
 
 namespace {
 
+#if defined(__SIZEOF_INT128__) && !defined(LIMITCALC_PORTABLE_U128)
 __extension__ typedef unsigned __int128 U128;
+#else
+// An unsigned 128-bit integer for compilers without one (32-bit targets):
+// the operations below need, slower but with the same results. Division
+// takes a divisor below 2^64.
+class U128 {
+public:
+    constexpr U128(std::uint64_t low = 0) : m_high(0), m_low(low) {}  // NOLINT
+    explicit constexpr operator std::uint64_t() const { return m_low; }
+    explicit operator double() const {
+        return static_cast<double>(m_high) * 0x1p64 + static_cast<double>(m_low);
+    }
+
+    friend U128 operator<<(U128 x, int n) {
+        if (n == 0) return x;
+        if (n >= 64) return Make(x.m_low << (n - 64), 0);
+        return Make(x.m_high << n | x.m_low >> (64 - n), x.m_low << n);
+    }
+    friend U128 operator>>(U128 x, int n) {
+        if (n == 0) return x;
+        if (n >= 64) return Make(0, x.m_high >> (n - 64));
+        return Make(x.m_high >> n, x.m_low >> n | x.m_high << (64 - n));
+    }
+    friend U128 operator|(U128 a, U128 b) { return Make(a.m_high | b.m_high, a.m_low | b.m_low); }
+    friend U128 operator&(U128 a, U128 b) { return Make(a.m_high & b.m_high, a.m_low & b.m_low); }
+    friend U128 operator+(U128 a, U128 b) {
+        const std::uint64_t low = a.m_low + b.m_low;
+        return Make(a.m_high + b.m_high + (low < a.m_low ? 1 : 0), low);
+    }
+    friend U128 operator-(U128 a, U128 b) {
+        return Make(a.m_high - b.m_high - (a.m_low < b.m_low ? 1 : 0), a.m_low - b.m_low);
+    }
+    // The low 128 bits of the product.
+    friend U128 operator*(U128 a, U128 b) {
+        const std::uint64_t a0 = a.m_low & 0xffffffffu, a1 = a.m_low >> 32;
+        const std::uint64_t b0 = b.m_low & 0xffffffffu, b1 = b.m_low >> 32;
+        const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+        const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+        const std::uint64_t low = (middle << 32) | (p00 & 0xffffffffu);
+        const std::uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32) +
+                                   a.m_high * b.m_low + a.m_low * b.m_high;
+        return Make(high, low);
+    }
+    friend U128 operator/(U128 n, U128 d) { return Divide(n, d, false); }
+    friend U128 operator%(U128 n, U128 d) { return Divide(n, d, true); }
+    friend bool operator==(U128 a, U128 b) { return a.m_high == b.m_high && a.m_low == b.m_low; }
+    friend std::strong_ordering operator<=>(U128 a, U128 b) {
+        return a.m_high != b.m_high ? a.m_high <=> b.m_high : a.m_low <=> b.m_low;
+    }
+
+private:
+    static U128 Make(std::uint64_t high, std::uint64_t low) {
+        U128 x;
+        x.m_high = high;
+        x.m_low = low;
+        return x;
+    }
+    // Bit by bit; the remainder stays below d < 2^64, so doubling it fits.
+    static U128 Divide(U128 n, U128 d, bool remainder) {
+        U128 q;
+        U128 r;
+        for (int i = 127; i >= 0; --i) {
+            r = r << 1 | ((n >> i).m_low & 1);
+            if (r >= d) {
+                r = r - d;
+                q = q | U128(1) << i;
+            }
+        }
+        return remainder ? r : q;
+    }
+
+    std::uint64_t m_high;
+    std::uint64_t m_low;
+};
+#endif
 
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 // The significand of the quiet NaN an invalid operation gives (x87's "real
@@ -69,7 +140,7 @@ U128 ShiftRightJam(U128 x, int n) {
 // set and is 0 otherwise. The significand is not 0.
 SoftExtended Round(bool negative, int exponent, U128 significand, bool sticky) {
     const int normalise = LeadingZeros(significand);
-    significand <<= normalise;
+    significand = significand << normalise;
     exponent -= normalise;
     // The leading bit, now bit 127, weighs 2^(exponent + 127).
     int biased = exponent + 127 + SoftExtended::kBias;
@@ -360,5 +431,3 @@ SoftExtended SoftExtendedFromMpfr(mpfr_srcptr x) {
 }
 
 }  // namespace limitcalc
-
-#endif

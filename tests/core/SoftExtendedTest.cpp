@@ -18,9 +18,6 @@
 
 using namespace limitcalc;
 
-// Where the software type is built at all (see SoftExtended.cpp).
-#if defined(__SIZEOF_INT128__)
-
 namespace {
 
 std::string Fields(SoftExtended x) {
@@ -306,5 +303,3 @@ TEST(SoftAgainstHardware, EveryOperationGivesTheBitsOfLongDouble) {
 #endif
 
 }  // namespace
-
-#endif
