@@ -564,10 +564,8 @@ TEST(CliInfo, UnwritableOutputIsAFailure) {
 // The tool loads the C and C++ runtimes and the libraries of the correctly
 // rounded logarithm (MPFR, its GMP, QD), nothing else, and no Qt at all.
 TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
-#if defined(LIMITCALC_CLI_EMULATED)
-    GTEST_SKIP() << "ldd cannot read the target's program";
-#endif
-    const Finished run = Spawn("ldd", {LIMITCALC_CLI_PATH});
+    // ldd, or for a cross-built tool the target's dynamic loader run as ldd.
+    const Finished run = Spawn(LIMITCALC_LDD, {LIMITCALC_CLI_BINARY});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;  // ldd did list libraries
     EXPECT_EQ(run.out.find("libQt"), std::string::npos) << run.out;
@@ -580,6 +578,8 @@ TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
         std::istringstream words(line);
         std::string path;
         words >> path;
+        // The emulator's vDSO has no name: " (0x...)".
+        if (path.starts_with("(")) continue;
         const std::string name = path.substr(path.rfind('/') + 1);
         // The sanitizer build's own runtimes.
         if (name.starts_with("libasan.") || name.starts_with("libubsan.")) continue;
