@@ -1,6 +1,7 @@
 #include "MeterReadings.h"
 
 #include <mpfr.h>
+#include <qd/dd_real.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,9 +65,28 @@ std::optional<double> ThresholdVoltsRms(const CalcState& state) {
     }
     if (!std::isfinite(z)) return std::nullopt;
 #else
-    // No exp of the 64-bit significand in software: the exact value, which
-    // the fast path above gives as well wherever it answers.
+    // No exp of the 64-bit significand in software; in double-double (QD,
+    // good to about 2^-95 here, as the power of ten in ExtendedMath.cpp) the
+    // level is kept when 2^-80 of it cannot reach the middle between two
+    // doubles, so it is the double the exact value rounds to. Otherwise, or
+    // where it would leave the normal doubles, the exact value.
     if (IsInf(dbu) || IsNaN(dbu)) return std::nullopt;
+    if (Abs(dbu) < 6000) {
+        static const dd_real kRootOfPointSix = sqrt(dd_real(3) / 5);
+        const double high = static_cast<double>(dbu);
+        const dd_real level(high, static_cast<double>(dbu - high));
+        const dd_real volts = exp(level / 20 * dd_real::_log10) * kRootOfPointSix;
+        const double nearest = volts.x[0];
+        const double rest = volts.x[1];
+        if (std::isnormal(nearest)) {
+            const double neighbour =
+                std::nextafter(nearest, rest < 0 ? 0.0 : std::numeric_limits<double>::infinity());
+            if (std::fabs(rest) + nearest * 0x1p-80 <
+                (neighbour - nearest) / 2 * (rest < 0 ? -1 : 1)) {
+                return nearest;
+            }
+        }
+    }
 #endif
     return ExactThresholdVolts(dbu);
 }
