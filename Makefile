@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench package install check-sanitize fuzz clean
+.PHONY: all deps configure build run test bench package install check-sanitize fuzz cross-test clean
 
 all: build
 
@@ -63,5 +63,14 @@ fuzz:
 	@scripts/install-deps fuzz
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
+# The core and the terminal tool cross-built for ARCH (arm64 or s390x) with
+# Debian's cross toolchain, their tests run under QEMU, and their results
+# compared with this machine's: make cross-test ARCH=s390x
+ARCH ?= arm64
+cross-test:
+	@scripts/install-deps cross
+	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x \
+	       $(BUILD)-soft-extended

@@ -15,9 +15,12 @@ namespace {
 // every step that could fault, so a failing step throws before anything is
 // stored and no infinity or NaN ever reaches the state.
 
+// 1.29 rounded to the 64-bit significand.
+constexpr Extended k129 = 0xa.51eb851eb851eb8p-3_ext;
+
 // The value to store, rounded to double once.
 double Stored(Extended value) {
-    if (std::isnan(value)) throw EInvalidOp();
+    if (IsNaN(value)) throw EInvalidOp();
     const double rounded = static_cast<double>(value);
     if (std::isinf(rounded)) throw EOverflow();
     return rounded;
@@ -39,12 +42,12 @@ Extended Log10(Extended value, FunctionPath path) {
 
 Extended SquareRoot(Extended value) {
     if (value < 0) throw EInvalidOp();
-    return std::sqrt(value);
+    return Sqrt(value);
 }
 
 Extended PowerOfTen(Extended exponent, FunctionPath path) {
     const Extended value = PowerOfTenNearest(exponent, path);
-    if (std::isinf(value)) throw EOverflow();
+    if (IsInf(value)) throw EOverflow();
     return value;
 }
 
@@ -95,7 +98,7 @@ void Calculate(CalcState& state, const FieldTexts& fields, DisplaySink& sink, Fu
         state.GainDb = Read(fields.Edit6);
         state.GainAttenuation = Stored(PowerOfTen(-Extended{state.GainDb} / 20, path));
         const Extended root = SquareRoot(Extended{state.ResultingImpedance} * state.AmpPower);
-        const Extended volts = root * (1.29L * state.GainAttenuation);
+        const Extended volts = root * (k129 * state.GainAttenuation);
         state.SensitivityDbu = Stored(20 * Log10(volts, path));
     }
     if (fields.Edit6.empty()) {

@@ -3,19 +3,25 @@
 #include <mpfr.h>
 #include <qd/dd_real.h>
 
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "ExtendedMpfr.h"
 
 namespace limitcalc {
 
 namespace {
 
-static_assert(LDBL_MANT_DIG == 64 && LDBL_MIN_EXP == -16381 && LDBL_MAX_EXP == 16384,
-              "the exact path assumes the x87 extended format");
-
 unsigned long long g_exactFallbacks = 0;
+
+// The C library's functions: on long double itself, or through the target's
+// long double, rounded to the 64-bit significand.
+Extended LibraryLog10(Extended value) {
+    return Extended{std::log10(static_cast<long double>(value))};
+}
+Extended LibraryPowerOfTen(Extended exponent) {
+    return Extended{std::pow(10.0L, static_cast<long double>(exponent))};
+}
 
 // Bound on the error of the double-double evaluations below, relative to
 // max(1, |result|) for the logarithm and to |result| for the power. The
@@ -25,7 +31,7 @@ unsigned long long g_exactFallbacks = 0;
 // several hundred times, while a result falls back only when its
 // approximation lies within about 2^-23 units in the last place of a
 // rounding boundary.
-constexpr Extended kRelativeBound = 0x1p-86L;
+constexpr Extended kRelativeBound = 0x1p-86_ext;
 
 // The double-double form of an Extended value: its nearest double and the
 // remainder, both exact (the remainder has at most 12 significant bits).
@@ -43,24 +49,16 @@ struct HalfGaps {
 };
 
 HalfGaps HalfGapsAround(Extended value) {
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-                sizeof signAndExponent);
+    const ExtendedFields fields = FieldsOf(value);
     constexpr std::uint64_t kLeadingBit = std::uint64_t{1} << 63;
     // Zero and the values this close to the bottom of the range: no gaps, so
     // no rounding is taken as unambiguous.
-    if ((signAndExponent & 0x7fff) <= 64) return {0, 0};
+    if (fields.biasedExponent <= 64) return {0, 0};
     // An Extended of the biased exponent e has a unit in the last place of
     // 2^(e - bias - 63); halving it makes the biased exponent e - 64.
-    const std::uint16_t halfUnitExponent =
-        static_cast<std::uint16_t>((signAndExponent & 0x7fff) - 64);
-    Extended half = 0;
-    std::memcpy(&half, &kLeadingBit, sizeof kLeadingBit);
-    std::memcpy(reinterpret_cast<unsigned char*>(&half) + 8, &halfUnitExponent,
-                sizeof halfUnitExponent);
-    return {half, significand == kLeadingBit ? half / 2 : half};
+    const Extended half =
+        FromFields({false, static_cast<std::uint16_t>(fields.biasedExponent - 64), kLeadingBit});
+    return {half, fields.significand == kLeadingBit ? half / 2 : half};
 }
 
 // Rounds the approximation to the nearest Extended value and keeps it only when
@@ -89,9 +87,9 @@ bool FastLog10(Extended value, Extended& out) {
         return true;
     }
     // Inside the double range with room for the remainder's bits.
-    if (!(value >= 0x1p-900L && value <= 0x1p900L)) return false;
+    if (!(value >= 0x1p-900_ext && value <= 0x1p900_ext)) return false;
     const dd_real approx = log10(ToDoubleDouble(value));
-    const Extended size = std::fabs(static_cast<Extended>(approx.x[0]));
+    const Extended size = Abs(Extended{approx.x[0]});
     return RoundIfUnambiguous(approx, kRelativeBound * (size > 1 ? size : 1), out);
 }
 
@@ -101,73 +99,37 @@ bool FastPowerOfTen(Extended exponent, Extended& out) {
         return true;
     }
     // 10^±280 keeps the result and its low part normal doubles.
-    if (!(std::fabs(exponent) <= 280)) return false;
+    if (!(Abs(exponent) <= 280)) return false;
     const dd_real approx = exp(ToDoubleDouble(exponent) * dd_real::_log10);
-    const Extended size = std::fabs(static_cast<Extended>(approx.x[0]));
+    const Extended size = Abs(Extended{approx.x[0]});
     return RoundIfUnambiguous(approx, kRelativeBound * size, out);
 }
-
-// MPFR numbers with the 64-bit significand of Extended.
-class Exact {
-public:
-    Exact() { mpfr_init2(m_value, LDBL_MANT_DIG); }
-    ~Exact() { mpfr_clear(m_value); }
-    Exact(const Exact&) = delete;
-    Exact& operator=(const Exact&) = delete;
-    mpfr_ptr get() { return m_value; }
-
-private:
-    mpfr_t m_value;
-};
-
-// The exponent range of Extended, subnormals included, for the power's
-// results; MPFR's wider default range is restored afterwards.
-class ExtendedExponentRange {
-public:
-    ExtendedExponentRange() : m_emin(mpfr_get_emin()), m_emax(mpfr_get_emax()) {
-        // MPFR's exponents count from a significand in [1/2, 1): the smallest
-        // subnormal 2^-16445 has exponent -16444, the largest finite value
-        // lies below 2^16384.
-        mpfr_set_emin(LDBL_MIN_EXP - LDBL_MANT_DIG + 1);
-        mpfr_set_emax(LDBL_MAX_EXP);
-    }
-    ~ExtendedExponentRange() {
-        mpfr_set_emin(m_emin);
-        mpfr_set_emax(m_emax);
-    }
-    ExtendedExponentRange(const ExtendedExponentRange&) = delete;
-    ExtendedExponentRange& operator=(const ExtendedExponentRange&) = delete;
-
-private:
-    mpfr_exp_t m_emin;
-    mpfr_exp_t m_emax;
-};
 
 Extended ExactLog10(Extended value) {
     // Every logarithm of a finite Extended value lies far inside MPFR's range,
     // and above 2^-64 in magnitude unless it is 0.
-    Exact x;
-    mpfr_set_ld(x.get(), value, MPFR_RNDN);
+    ExtendedMpfr x;
+    SetMpfr(x.get(), value);
     mpfr_log10(x.get(), x.get(), MPFR_RNDN);
-    return mpfr_get_ld(x.get(), MPFR_RNDN);
+    return GetMpfr(x.get());
 }
 
 Extended ExactPowerOfTen(Extended exponent) {
-    Exact x;
-    mpfr_set_ld(x.get(), exponent, MPFR_RNDN);
+    ExtendedMpfr x;
+    SetMpfr(x.get(), exponent);
     const ExtendedExponentRange range;
     int inexact = mpfr_exp10(x.get(), x.get(), MPFR_RNDN);
     inexact = mpfr_check_range(x.get(), inexact, MPFR_RNDN);
     mpfr_subnormalize(x.get(), inexact, MPFR_RNDN);
     // Now representable as it stands: an Extended, an infinity or 0.
-    return mpfr_get_ld(x.get(), MPFR_RNDN);
+    return GetMpfr(x.get());
 }
 
 }  // namespace
 
 Extended Log10Nearest(Extended value, FunctionPath path) {
-    if (path == FunctionPath::Library || !(value > 0) || std::isinf(value)) {
-        return std::log10(value);
+    if (path == FunctionPath::Library || !(value > 0) || IsInf(value)) {
+        return LibraryLog10(value);
     }
     Extended result;
     if (path == FunctionPath::Fast && FastLog10(value, result)) return result;
@@ -176,8 +138,8 @@ Extended Log10Nearest(Extended value, FunctionPath path) {
 }
 
 Extended PowerOfTenNearest(Extended exponent, FunctionPath path) {
-    if (path == FunctionPath::Library || std::isnan(exponent)) {
-        return std::pow(Extended{10}, exponent);
+    if (path == FunctionPath::Library || IsNaN(exponent)) {
+        return LibraryPowerOfTen(exponent);
     }
     Extended result;
     if (path == FunctionPath::Fast && FastPowerOfTen(exponent, result)) return result;

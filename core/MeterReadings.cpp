@@ -1,12 +1,14 @@
 #include "MeterReadings.h"
 
 #include <mpfr.h>
+#include <qd/dd_real.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "Extended.h"
+#include "ExtendedMpfr.h"
 
 namespace limitcalc {
 
@@ -24,7 +26,7 @@ std::optional<double> ExactThresholdVolts(Extended dbu) {
     mpfr_t volts;
     mpfr_t root;
     mpfr_inits2(256, volts, root, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_ld(volts, dbu, MPFR_RNDN);
+    SetMpfr(volts, dbu);
     mpfr_div_ui(volts, volts, 20, MPFR_RNDN);
     mpfr_exp10(volts, volts, MPFR_RNDN);
     mpfr_set_str(root, "0.6", 10, MPFR_RNDN);
@@ -40,6 +42,7 @@ std::optional<double> ExactThresholdVolts(Extended dbu) {
 
 std::optional<double> ThresholdVoltsRms(const CalcState& state) {
     const Extended dbu = Extended{state.ThresholdLevel} + state.LevelOffset;
+#if LIMITCALC_NATIVE_EXTENDED
     // The level as exp(dbu / 20 x ln 10) in extended precision, which is fast
     // (a power of ten through powl costs ten times as much), and kept when it
     // is far enough from the middle between two doubles to round to the same
@@ -61,6 +64,30 @@ std::optional<double> ThresholdVoltsRms(const CalcState& state) {
         if (volts + error < above && volts - error > below) return rounded;
     }
     if (!std::isfinite(z)) return std::nullopt;
+#else
+    // No exp of the 64-bit significand in software; in double-double (QD,
+    // good to about 2^-95 here, as the power of ten in ExtendedMath.cpp) the
+    // level is kept when 2^-80 of it cannot reach the middle between two
+    // doubles, so it is the double the exact value rounds to. Otherwise, or
+    // where it would leave the normal doubles, the exact value.
+    if (IsInf(dbu) || IsNaN(dbu)) return std::nullopt;
+    if (Abs(dbu) < 6000) {
+        static const dd_real kRootOfPointSix = sqrt(dd_real(3) / 5);
+        const double high = static_cast<double>(dbu);
+        const dd_real level(high, static_cast<double>(dbu - high));
+        const dd_real volts = exp(level / 20 * dd_real::_log10) * kRootOfPointSix;
+        const double nearest = volts.x[0];
+        const double rest = volts.x[1];
+        if (std::isnormal(nearest)) {
+            const double neighbour =
+                std::nextafter(nearest, rest < 0 ? 0.0 : std::numeric_limits<double>::infinity());
+            if (std::fabs(rest) + nearest * 0x1p-80 <
+                (neighbour - nearest) / 2 * (rest < 0 ? -1 : 1)) {
+                return nearest;
+            }
+        }
+    }
+#endif
     return ExactThresholdVolts(dbu);
 }
 
@@ -70,7 +97,7 @@ std::optional<double> SpeakerVoltsRms(const CalcState& state) {
     if (product < 0) return std::nullopt;
     // A meter reads no negative zero: the square root keeps the sign of a -0
     // impedance, and adding 0 drops it.
-    return Finite(std::sqrt(product) + 0.0L);
+    return Finite(Sqrt(product) + Extended{0});
 }
 
 }  // namespace limitcalc

@@ -48,9 +48,13 @@ constexpr int kExponentStop = 500;
 // Whether a large decimal text in std::from_chars syntax lies beyond the range
 // of Extended, rounding to nearest. Only called for magnitudes near the top.
 bool BeyondExtended(const char* first, const char* last) {
+#if LIMITCALC_NATIVE_EXTENDED
     Extended value = 0;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc::result_out_of_range;
+#else
+    return IsInf(SoftExtended::FromDecimal({first, static_cast<std::size_t>(last - first)}));
+#endif
 }
 
 // A short normalised copy lives on the stack; a text of thousands of digits

@@ -533,6 +533,8 @@ TEST(CliLocale, ValidNumericLocaleUnderBrokenLang) {
 TEST(CliLimits, OutOfMemoryEndsWithAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#elif defined(LIMITCALC_CLI_EMULATED)
+    GTEST_SKIP() << "the emulator cannot start under a small address-space limit";
 #else
     const std::string big(131000, '7');
     const Finished run =
@@ -577,22 +579,28 @@ TEST(CliInfo, UnwritableOutputIsAFailure) {
 // The tool loads the C and C++ runtimes and the libraries of the correctly
 // rounded logarithm (MPFR, its GMP, QD), nothing else, and no Qt at all.
 TEST(CliInfo, LoadsOnlyTheRuntimesAndTheNumberLibraries) {
-    const Finished run = Spawn("ldd", {LIMITCALC_CLI_PATH});
+    // ldd, or for a cross-built tool the target's dynamic loader run as ldd.
+    const Finished run = Spawn(LIMITCALC_LDD, {LIMITCALC_CLI_BINARY});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("libc.so"), std::string::npos) << run.out;  // ldd did list libraries
     EXPECT_EQ(run.out.find("libQt"), std::string::npos) << run.out;
-    const std::set<std::string> allowed = {
-        "linux-vdso.so.1", "libc.so.6",    "libm.so.6",  "libstdc++.so.6",      "libgcc_s.so.1",
-        "libmpfr.so.6",    "libgmp.so.10", "libqd.so.0", "ld-linux-x86-64.so.2"};
+    const std::set<std::string> allowed = {"linux-vdso.so.1", "libc.so.6",     "libm.so.6",
+                                           "libstdc++.so.6",  "libgcc_s.so.1", "libmpfr.so.6",
+                                           "libgmp.so.10",    "libqd.so.0"};
     std::istringstream lines(run.out);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
         std::string path;
         words >> path;
+        // The emulator's vDSO has no name: " (0x...)".
+        if (path.starts_with("(")) continue;
         const std::string name = path.substr(path.rfind('/') + 1);
         // The sanitizer build's own runtimes.
         if (name.starts_with("libasan.") || name.starts_with("libubsan.")) continue;
+        // The dynamic loader, named after the architecture (ld-linux-x86-64.so.2,
+        // ld-linux-aarch64.so.1, ld64.so.1).
+        if (name.starts_with("ld-linux") || name.starts_with("ld64.so.")) continue;
         EXPECT_TRUE(allowed.contains(name)) << "loads " << name << "\n" << run.out;
     }
 }

@@ -29,61 +29,65 @@ void PrintTo(const NearestCase& c, std::ostream* out) { *out << c.name; }
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
 
 const NearestCase kNearestCases[] = {
-    {"LogOfTwo", Function::Log10, 2, 0x9.a209a84fbcff799p-5L},
+    {"LogOfTwo", Function::Log10, 2, 0x9.a209a84fbcff799p-5_ext},
     {"LogOfOne", Function::Log10, 1, 0},
     // log10l: 27 plus one unit.
-    {"LogOfTenToTheTwentySeventh", Function::Log10, 1e27L, 27},
+    {"LogOfTenToTheTwentySeventh", Function::Log10, 0x6765c793fa10079dp27_ext, 27},
     // log10l: ...195.
-    {"LogJustAboveOne", Function::Log10, 0x8.000000000000001p-3L, 0xd.e5bd8a937287194p-68L},
+    {"LogJustAboveOne", Function::Log10, 0x8.000000000000001p-3_ext, 0xd.e5bd8a937287194p-68_ext},
     // The power ratio of the driver example (unit power 0.963429690408566,
     // count 4, amplifier 1000 W); log10l: -0x8.d70a3d70a3d7p-2.
-    {"LogOfDriverExampleRatio", Function::Log10, 0xc.a0bbcd6e056872bp-11L,
-     -0x8.d70a3d70a3d6fffp-2L},
+    {"LogOfDriverExampleRatio", Function::Log10, 0xc.a0bbcd6e056872bp-11_ext,
+     -0x8.d70a3d70a3d6fffp-2_ext},
     // The power ratio of the maximum-compression example (567.6622143707112 W,
     // one unit, amplifier 3200 W); log10l: ...99ap-6.
-    {"LogOfCompressionExampleRatio", Function::Log10, 0xb.5a6e37b5f163333p-4L,
-     -0x9.89374bc6a7ec999p-6L},
+    {"LogOfCompressionExampleRatio", Function::Log10, 0xb.5a6e37b5f163333p-4_ext,
+     -0x9.89374bc6a7ec999p-6_ext},
     // 1639.375 W / 60610 W; log10l: ...7e2p-3.
-    {"LogOfRatioRoundedUpByLibrary", Function::Log10, 0xd.d939e8433de0a8fp-9L,
-     -0xc.8afd511e0bc17e1p-3L},
+    {"LogOfRatioRoundedUpByLibrary", Function::Log10, 0xd.d939e8433de0a8fp-9_ext,
+     -0xc.8afd511e0bc17e1p-3_ext},
     // 1171 W / 99647 W; log10l: ...baap-3.
-    {"LogOfSmallRatio", Function::Log10, 0xc.0894a816caf3884p-10L, -0xf.70734182446eba9p-3L},
+    {"LogOfSmallRatio", Function::Log10, 0xc.0894a816caf3884p-10_ext, -0xf.70734182446eba9p-3_ext},
     // 51413 W / 70458 W; log10l: ...0abp-6.
-    {"LogOfRatioNearOne", Function::Log10, 0xb.acd6e45d5581fafp-4L, -0x8.c24564dfdc740aap-6L},
-    {"LogOfSmallestNormal", Function::Log10, 0x8p-16385L, -0x9.a1bc98027a81919p+9L},
+    {"LogOfRatioNearOne", Function::Log10, 0xb.acd6e45d5581fafp-4_ext, -0x8.c24564dfdc740aap-6_ext},
+    {"LogOfSmallestNormal", Function::Log10, 0x8p-16385_ext, -0x9.a1bc98027a81919p+9_ext},
     {"LogOfLargestFinite", Function::Log10, std::numeric_limits<Extended>::max(),
-     0x9.a209a84fbcff799p+9L},
+     0x9.a209a84fbcff799p+9_ext},
 
     {"PowerOfTwo", Function::PowerOfTen, 2, 100},
     {"PowerOfZero", Function::PowerOfTen, 0, 1},
-    {"PowerTwentySevenIsExact", Function::PowerOfTen, 27, 1e27L},
+    {"PowerTwentySevenIsExact", Function::PowerOfTen, 27, 0x6765c793fa10079dp27_ext},
     // Gain 26 dB.
-    {"PowerOfGainTwentySix", Function::PowerOfTen, -0xa.666666666666666p-3L,
-     0xc.d494a5c29b7518bp-8L},
+    {"PowerOfGainTwentySix", Function::PowerOfTen, -0xa.666666666666666p-3_ext,
+     0xc.d494a5c29b7518bp-8_ext},
     // Gain 147 dB; powl: ...6bep-28.
-    {"PowerOfGainOneFortySeven", Function::PowerOfTen, -0xe.b33333333333333p-1L,
-     0xb.fd9615ea96846bfp-28L},
+    {"PowerOfGainOneFortySeven", Function::PowerOfTen, -0xe.b33333333333333p-1_ext,
+     0xb.fd9615ea96846bfp-28_ext},
     // Gain 33.1 dB; powl: ...3d4p-9.
-    {"PowerOfGainThirtyThreePointOne", Function::PowerOfTen, -0xd.3d70a3d70a3cccdp-3L,
-     0xb.54bf5c039e773d5p-9L},
+    {"PowerOfGainThirtyThreePointOne", Function::PowerOfTen, -0xd.3d70a3d70a3cccdp-3_ext,
+     0xb.54bf5c039e773d5p-9_ext},
     // Gain -21.4 dB; powl: ...04ep+0.
-    {"PowerOfNegativeGain", Function::PowerOfTen, 0x8.8f5c28f5c28f333p-3L, 0xb.bfbcdc92280b04dp+0L},
+    {"PowerOfNegativeGain", Function::PowerOfTen, 0x8.8f5c28f5c28f333p-3_ext,
+     0xb.bfbcdc92280b04dp+0_ext},
     // Gain 147.5 dB, an exponent exact in binary; powl: ...facp-28.
-    {"PowerOfBinaryExponent", Function::PowerOfTen, -7.375L, 0xb.51e055920861fadp-28L},
-    {"PowerBeyondDoubleRange", Function::PowerOfTen, 300, 0xb.f21e44003acdd2dp+993L},
-    {"PowerBelowDoubleRange", Function::PowerOfTen, -300, 0xa.b70fe17c79ac6cap-1000L},
-    {"PowerNearTopOfRange", Function::PowerOfTen, 4932, 0xd.72cb2a95c7ef6cdp+16380L},
+    {"PowerOfBinaryExponent", Function::PowerOfTen, -0x7.6p0_ext, 0xb.51e055920861fadp-28_ext},
+    {"PowerBeyondDoubleRange", Function::PowerOfTen, 300, 0xb.f21e44003acdd2dp+993_ext},
+    {"PowerBelowDoubleRange", Function::PowerOfTen, -300, 0xa.b70fe17c79ac6cap-1000_ext},
+    {"PowerNearTopOfRange", Function::PowerOfTen, 4932, 0xd.72cb2a95c7ef6cdp+16380_ext},
     {"PowerOverflows", Function::PowerOfTen, 4933, kInfinity},
     // 10^-4940 is 0x663278e62 units of the smallest subnormal, 2^-16445.
-    {"PowerSubnormal", Function::PowerOfTen, -4940, 0x663278e62p-16445L},
+    {"PowerSubnormal", Function::PowerOfTen, -4940, 0x663278e62p-16445_ext},
     {"PowerUnderflowsToZero", Function::PowerOfTen, -4952, 0},
 };
 
 class NearestExtended : public testing::TestWithParam<NearestCase> {};
 
+// The value's fields, so a failure shows which bits differ on any target.
 std::string Hex(Extended value) {
+    const ExtendedFields fields = FieldsOf(value);
     char buffer[48];
-    std::snprintf(buffer, sizeof(buffer), "%La", value);
+    std::snprintf(buffer, sizeof(buffer), "%s0x%016llx exponent 0x%04x", fields.negative ? "-" : "",
+                  static_cast<unsigned long long>(fields.significand), fields.biasedExponent);
     return buffer;
 }
 
@@ -106,15 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Table, NearestExtended, testing::ValuesIn(kNearestCases
 // the C library's behaviour on what is not a positive finite number.
 TEST(NearestExtendedEdges, FallbackIsCountedAndNonFiniteArgumentsPassThrough) {
     const unsigned long long before = ExactFallbackCount();
-    EXPECT_EQ(PowerOfTenNearest(-300), 0xa.b70fe17c79ac6cap-1000L);
-    EXPECT_EQ(Log10Nearest(0x8p-16385L), -0x9.a1bc98027a81919p+9L);
+    EXPECT_EQ(PowerOfTenNearest(-300), 0xa.b70fe17c79ac6cap-1000_ext);
+    EXPECT_EQ(Log10Nearest(0x8p-16385_ext), -0x9.a1bc98027a81919p+9_ext);
     EXPECT_EQ(ExactFallbackCount(), before + 2);
     EXPECT_EQ(PowerOfTenNearest(2), 100);
     EXPECT_EQ(ExactFallbackCount(), before + 2);
 
     EXPECT_EQ(PowerOfTenNearest(kInfinity), kInfinity);
     EXPECT_EQ(PowerOfTenNearest(-kInfinity), 0);
-    EXPECT_TRUE(std::isnan(PowerOfTenNearest(std::numeric_limits<Extended>::quiet_NaN())));
+    EXPECT_TRUE(IsNaN(PowerOfTenNearest(std::numeric_limits<Extended>::quiet_NaN())));
     EXPECT_EQ(Log10Nearest(kInfinity), kInfinity);
     EXPECT_EQ(Log10Nearest(0), -kInfinity);
 }
@@ -122,11 +126,11 @@ TEST(NearestExtendedEdges, FallbackIsCountedAndNonFiniteArgumentsPassThrough) {
 // The power's exact path works in a narrower exponent range and must leave
 // MPFR's range as it found it for the logarithm that follows.
 TEST(NearestExtendedEdges, ExactPowerLeavesTheLogarithmUnaffected) {
-    EXPECT_EQ(PowerOfTenNearest(-4940, FunctionPath::Exact), 0x663278e62p-16445L);
-    EXPECT_EQ(Log10Nearest(0x8p-16385L, FunctionPath::Exact), -0x9.a1bc98027a81919p+9L);
+    EXPECT_EQ(PowerOfTenNearest(-4940, FunctionPath::Exact), 0x663278e62p-16445_ext);
+    EXPECT_EQ(Log10Nearest(0x8p-16385_ext, FunctionPath::Exact), -0x9.a1bc98027a81919p+9_ext);
     EXPECT_EQ(PowerOfTenNearest(4933, FunctionPath::Exact), kInfinity);
     EXPECT_EQ(Log10Nearest(std::numeric_limits<Extended>::max(), FunctionPath::Exact),
-              0x9.a209a84fbcff799p+9L);
+              0x9.a209a84fbcff799p+9_ext);
 }
 
 }  // namespace
