@@ -30,4 +30,34 @@ std::string ErrorBoxText(std::string_view message) {
     return text;
 }
 
+namespace {
+
+// Whether the byte continues a character begun before it.
+bool Continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string ShortenedInTheMiddle(std::string_view text) {
+    // Counted in bytes first: a text within the limit that way is within it
+    // in characters too.
+    if (text.size() <= kShortenedLimit) return std::string(text);
+    std::size_t characters = 0;
+    for (const char byte : text) characters += Continues(byte) ? 0 : 1;
+    if (characters <= kShortenedLimit) return std::string(text);
+    std::size_t headEnd = 0;
+    for (std::size_t kept = 0; headEnd < text.size(); ++headEnd) {
+        if (!Continues(text[headEnd]) && kept++ == kShortenedKept) break;
+    }
+    std::size_t tailStart = text.size();
+    for (std::size_t kept = 0; tailStart > 0 && kept < kShortenedKept;) {
+        --tailStart;
+        if (!Continues(text[tailStart])) ++kept;
+    }
+    const std::size_t leftOut = characters - 2 * kShortenedKept;
+    std::string shortened(text.substr(0, headEnd));
+    shortened += " [... " + std::to_string(leftOut) + " characters left out ...] ";
+    shortened.append(text.substr(tailStart));
+    return shortened;
+}
+
 }  // namespace limitcalc

@@ -1000,11 +1000,15 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 const std::string kResultHeader =
-    "impedance_text,total_power_text,threshold_text,attack_text,release_text,error\n";
-// The five texts of the design-time values, as CSV fields.
+    "impedance_text,total_power_text,threshold_text,attack_text,release_text,"
+    "resulting_impedance_ohms,total_power_w,threshold_level,level_unit,attack_ms,release_ms,"
+    "threshold_vrms,speaker_vrms,error\n";
+// The five texts and the figures of the design-time values, as CSV fields.
 const std::string kDefaultTexts =
     "Impedância resultante = 2 ohms,Potência total dos falantes = 2400 W,THRESHOLD = 4dBu,"
-    "ATTACK = 1ms,RELEASE = 20 ms,";
+    "ATTACK = 1ms,RELEASE = 20 ms,2,2400,4,dBu,1,20,1.2276529879838798,80,";
+// The empty texts and figures of a failed row.
+const std::string kNoResults(13, ',');
 
 struct BatchCase {
     const char* name;
@@ -1046,18 +1050,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Quoted fields with a comma, doubled quotes and a line break; CR LF
         // line ends, a byte order mark, a blank line skipped; columns in any
         // order. The line break comes out visible.
-        BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
-                  {},
-                  "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
-                  "\"two\r\nlines\",\"4\",\"\"\r\n",
-                  false,
-                  "C.UTF-8",
-                  "name,count,gain," + kResultHeader +
-                      "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
-                      "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 ms,\n"
-                      "two\\x0d\\x0alines,4,,,,,,,'' is not a valid floating point value.\n",
-                  "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
-                  1},
+        BatchCase{
+            "QuotedFieldsCrLfAndByteOrderMark",
+            {},
+            "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
+            "\"two\r\nlines\",\"4\",\"\"\r\n",
+            false,
+            "C.UTF-8",
+            "name,count,gain," + kResultHeader +
+                "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
+                "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
+                "ms,8,600,16.034506536380665,dBu,1,20,"
+                "4.906829323859608,97.97958971132712,\n"
+                "two\\x0d\\x0alines,4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
+            "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
+            1},
         // A failing row does not stop the batch; its texts stay empty.
         BatchCase{"FailingRowAmongGoodOnes",
                   {},
@@ -1065,8 +1072,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "C.UTF-8",
                   "impedance,count," + kResultHeader + "8,4," + kDefaultTexts +
-                      "\n8,0,,,,,,Floating point division by zero.\n"
-                      "0,0,,,,,,Invalid floating point operation.\n8,4," +
+                      "\n8,0,,,,,,,,,,,,,,Floating point division by zero.\n"
+                      "0,0,,,,,,,,,,,,,,Invalid floating point operation.\n8,4," +
                       kDefaultTexts + "\n",
                   "limitcalc-cli: FILE:3: impedance, count: Floating point division by zero.\n"
                   "limitcalc-cli: FILE:4: impedance, count: Invalid floating point operation.\n",
@@ -1081,7 +1088,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "impedance,cutoff," + kResultHeader +
                       "\"1,5\",1500,\"Impedância resultante = 0,375 ohms\",Potência total dos "
                       "falantes = 2400 W,THRESHOLD = 4dBu,\"ATTACK = 0,67ms\",\"RELEASE = 13,33 "
-                      "ms\",\n1.5,1000,,,,,,'1.5' is not a valid floating point value.\n",
+                      "ms\",0.375,2400,4,dBu,0.6666666666666666,13.333333333333332,"
+                      "1.2276529879838798,34.64101615137755,\n1.5,1000,,,,,,,,,,,,,,'1.5' is not a "
+                      "valid floating point value.\n",
                   "limitcalc-cli: FILE:3: impedance: '1.5' is not a valid floating point "
                   "value.\n",
                   1},
@@ -1092,52 +1101,61 @@ INSTANTIATE_TEST_SUITE_P(
                   "C.UTF-8",
                   "transducer,processor," + kResultHeader +
                       "driver,2,Impedância resultante = 2 ohms,Potência total dos drivers = 2400 "
-                      "W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,\n",
+                      "W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,-18,dB,0.5,10,"
+                      "1.2276529879838798,80,\n",
                   "",
                   0},
         // Options on the command line are the defaults of every row.
-        BatchCase{"CommandLineOptionsAreDefaults",
-                  {"--processor", "2", "--gain=26"},
-                  "count\n4\n1\n",
-                  false,
-                  "C.UTF-8",
-                  "count," + kResultHeader +
-                      "4,Impedância resultante = 2 ohms,Potência total dos falantes = 2400 "
-                      "W,THRESHOLD = -7.7dB,ATTACK = 1ms,RELEASE = 20 ms,\n"
-                      "1,Impedância resultante = 8 ohms,Potência total dos falantes = 600 "
-                      "W,THRESHOLD = -6dB,ATTACK = 1ms,RELEASE = 20 ms,\n",
-                  "",
-                  0},
+        BatchCase{
+            "CommandLineOptionsAreDefaults",
+            {"--processor", "2", "--gain=26"},
+            "count\n4\n1\n",
+            false,
+            "C.UTF-8",
+            "count," + kResultHeader +
+                "4,Impedância resultante = 2 ohms,Potência total dos falantes = 2400 "
+                "W,THRESHOLD = -7.7dB,ATTACK = 1ms,RELEASE = 20 ms,2,2400,-7.726406054176149,dB,1,"
+                "20,4.006409366127275,80,\n"
+                "1,Impedância resultante = 8 ohms,Potência total dos falantes = 600 "
+                "W,THRESHOLD = -6dB,ATTACK = 1ms,RELEASE = 20 ms,8,600,-5.965493463619335,dB,1,20,"
+                "4.906829323859608,97.97958971132712,\n",
+            "",
+            0},
         // A row's own faults: a choice not among its words, both routes.
-        BatchCase{"RowInputErrors",
-                  {},
-                  "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
-                  false,
-                  "C.UTF-8",
-                  "transducer,sensitivity,gain," + kResultHeader +
-                      "tweeter,4,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker or "
-                      "driver)\n"
-                      "loudspeaker,4,26,,,,,,sensitivity and gain both given; leave one of them "
-                      "out or empty\n"
-                      "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
-                      "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 ms,\n",
-                  "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
-                  "loudspeaker or driver)\n"
-                  "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
-                  "out or empty\n",
-                  1},
+        BatchCase{
+            "RowInputErrors",
+            {},
+            "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
+            false,
+            "C.UTF-8",
+            "transducer,sensitivity,gain," + kResultHeader +
+                "tweeter,4,,,,,,,,,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker "
+                "or "
+                "driver)\n"
+                "loudspeaker,4,26,,,,,,,,,,,,,,sensitivity and gain both given; leave one of them "
+                "out or empty\n"
+                "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
+                "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 "
+                "ms,2,2400,14.273593945823851,"
+                "dBu,1,20,4.006409366127275,80,\n",
+            "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
+            "loudspeaker or driver)\n"
+            "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
+            "out or empty\n",
+            1},
         // Terminal controls in a name come out visible in CSV and on stderr.
-        BatchCase{"ControlCharactersEscaped",
-                  {},
-                  "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
-                  false,
-                  "C.UTF-8",
-                  "name,count," + kResultHeader +
-                      "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,'x\\x1b[8m' is not a valid floating "
-                      "point value.\n",
-                  "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
-                  "value.\n",
-                  1},
+        BatchCase{
+            "ControlCharactersEscaped",
+            {},
+            "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
+            false,
+            "C.UTF-8",
+            "name,count," + kResultHeader +
+                "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid floating "
+                "point value.\n",
+            "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
+            "value.\n",
+            1},
         // The file itself is wrong: status 2, FILE:LINE on stderr, the rows
         // before the fault already written.
         BatchCase{"UnknownColumn",
@@ -1148,12 +1166,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: unknown column 'cont'; did you mean count?\n",
                   2},
+        // A malformed record costs that record alone: an output row with
+        // its error, status 2 at the end.
         BatchCase{"WrongNumberOfFields",
                   {},
                   "impedance,count\n8,4\n8\n8,4\n",
                   false,
                   "C.UTF-8",
-                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts + "\n",
+                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts + "\n8,," +
+                      kNoResults + "1 field where the header has 2\n8,4," + kDefaultTexts + "\n",
                   "limitcalc-cli: FILE:3: 1 field where the header has 2\n",
                   2},
         BatchCase{"QuotedFieldNotClosed",
@@ -1169,7 +1190,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "name,count\n\"a\"b,4\n",
                   false,
                   "C.UTF-8",
-                  "name,count," + kResultHeader,
+                  "name,count," + kResultHeader + "ab,4," + kNoResults +
+                      "text after the closing quote of a field\n",
                   "limitcalc-cli: FILE:2: text after the closing quote of a field\n",
                   2},
         BatchCase{"EmptyFile",
@@ -1188,15 +1210,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: column 'count' given twice\n",
                   2},
-        BatchCase{"ColumnAlsoAnOption",
+        // An option on the command line holds for every row, over the column.
+        BatchCase{"OptionOverridesTheColumn",
                   {"--count", "2"},
                   "count\n4\n",
                   false,
                   "C.UTF-8",
-                  "",
-                  "limitcalc-cli: FILE:1: column 'count' is also given as --count on the "
-                  "command line\n",
-                  2},
+                  "count," + kResultHeader +
+                      "4,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
+                      "dBu,1,20,1.0631786746259122,97.97958971132712,\n",
+                  "limitcalc-cli: --count overrides the column 'count'\n",
+                  0},
         BatchCase{"UnreadableFile",
                   {"--batch", "FILE.missing"},
                   "",
@@ -1267,7 +1292,7 @@ TEST(CliBatch, RowsMatchSingleRuns) {
 }
 
 // JSON Lines: a failed row keeps the same members, empty or null, with the
-// error object; a malformed file ends with an error object too.
+// error object; so does a malformed record.
 TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
     const Finished run =
         Cli({"--json", "--batch", TestFile("json-lines", "name,count\na,0\nb,4\nc\n")});
@@ -1299,7 +1324,10 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
 
     const JsonValue malformedDocument = JsonReader(lines[2]).Document();
     const JsonObject& malformed = AsObject(malformedDocument);
-    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value), "EBadFile");
+    EXPECT_EQ(std::get<double>(malformed.at("row").value), 3);
+    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("inputs")).at("count").value), "");
+    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value),
+              "EBadRecord");
 }
 
 // A batch in a pipeline answers each row once it has come, before the input
@@ -1349,9 +1377,9 @@ TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
     ASSERT_TRUE(send("count\n") && awaitText(expected)) << seen;
     expected += "4," + kDefaultTexts + "\n";
     ASSERT_TRUE(send("4\n") && awaitText(expected)) << seen;
-    expected +=
-        "0,,,,,,Floating point division by zero.\n"
-        "limitcalc-cli: <stdin>:3: impedance, count: Floating point division by zero.\n";
+    expected += "0," + kNoResults +
+                "Floating point division by zero.\n"
+                "limitcalc-cli: <stdin>:3: impedance, count: Floating point division by zero.\n";
     ASSERT_TRUE(send("0\n") && awaitText(expected)) << seen;
     close(in[1]);
     char rest[256];

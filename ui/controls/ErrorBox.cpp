@@ -170,50 +170,8 @@ void ShowError(const std::exception& failure) {
     if (focus && focus->window() == active) focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-namespace {
-
-// The characters kept at each end of a shortened text.
-constexpr qsizetype kBoxTextKept = 1500;
-
-// The UTF-16 position `count` code points from the start (forward) or from
-// the end (backward) of `text`.
-qsizetype CodePointsFromStart(const QString& text, qsizetype count) {
-    qsizetype i = 0;
-    for (; i < text.size() && count > 0; --count) {
-        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                              : 1;
-    }
-    return i;
-}
-
-qsizetype CodePointsFromEnd(const QString& text, qsizetype count) {
-    qsizetype i = text.size();
-    for (; i > 0 && count > 0; --count) {
-        i -= text[i - 1].isLowSurrogate() && i >= 2 && text[i - 2].isHighSurrogate() ? 2 : 1;
-    }
-    return i;
-}
-
-qsizetype CodePoints(QStringView text) {
-    qsizetype count = text.size();
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) --count;
-    }
-    return count;
-}
-
-}  // namespace
-
 QString BoxText(const std::string& message) {
-    const QString text = QString::fromStdString(ErrorBoxText(message));
-    // Counted in UTF-16 units first: a text within the limit that way is
-    // within it in code points too.
-    if (text.size() <= kBoxTextLimit || CodePoints(text) <= kBoxTextLimit) return text;
-    const qsizetype headEnd = CodePointsFromStart(text, kBoxTextKept);
-    const qsizetype tailStart = CodePointsFromEnd(text, kBoxTextKept);
-    const qsizetype leftOut = CodePoints(QStringView(text).sliced(headEnd, tailStart - headEnd));
-    return text.left(headEnd) + QStringLiteral(" [... %1 characters left out ...] ").arg(leftOut) +
-           text.mid(tailStart);
+    return QString::fromStdString(ShortenedInTheMiddle(ErrorBoxText(message)));
 }
 
 void SetErrorPresenter(ErrorPresenter presenter) { Presenter() = std::move(presenter); }
