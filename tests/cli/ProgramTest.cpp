@@ -1010,6 +1010,36 @@ const std::string kDefaultTexts =
 // The empty texts and figures of a failed row.
 const std::string kNoResults(13, ',');
 
+// The text in UTF-16 with its byte order mark, as "Unicode text" is saved.
+// The text is UTF-8 of the Basic Multilingual Plane.
+std::string Utf16(const std::string& utf8, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        unsigned code = b;
+        std::size_t length = 1;
+        if (b >= 0xE0) {
+            code = b & 0x0FU;
+            length = 3;
+        } else if (b >= 0xC0) {
+            code = b & 0x1FU;
+            length = 2;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3FU);
+        }
+        i += length;
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xFF);
+        out += littleEndian ? low : high;
+        out += littleEndian ? high : low;
+    }
+    return out;
+}
+
+// The header of the results with another separator.
+std::string ResultHeader(char separator) { return Replaced(kResultHeader, ",", {separator}); }
+
 struct BatchCase {
     const char* name;
     std::vector<std::string> args;  // "FILE" stands for the file's path
@@ -1213,15 +1243,188 @@ INSTANTIATE_TEST_SUITE_P(
         // An option on the command line holds for every row, over the column.
         BatchCase{"OptionOverridesTheColumn",
                   {"--count", "2"},
-                  "count\n4\n",
+                  "count\n4\n1\n",
                   false,
                   "C.UTF-8",
                   "count," + kResultHeader +
                       "4,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
                       "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
+                      "dBu,1,20,1.0631786746259122,97.97958971132712,\n"
+                      "1,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
                       "dBu,1,20,1.0631786746259122,97.97958971132712,\n",
                   "limitcalc-cli: --count overrides the column 'count'\n",
                   0},
+        // Spreadsheet files. Under pt_BR a spreadsheet separates fields with
+        // semicolons; the output keeps them, and its figures take the decimal
+        // comma, so the spreadsheet reads them as numbers.
+        BatchCase{"SemicolonsWithDecimalCommas",
+                  {},
+                  "name;impedance;count\n\"Mid; L\";1,5;2\n",
+                  false,
+                  "pt_BR.UTF-8",
+                  "name;impedance;count;" + ResultHeader(';') +
+                      "\"Mid; L\";1,5;2;Impedância resultante = 0,75 ohms;Potência total dos "
+                      "falantes = 1200 W;THRESHOLD = 2,8dBu;ATTACK = 1ms;RELEASE = 20 ms;0,75;1200;"
+                      "2,7506126339170005;dBu;1;20;1,0631786746259122;42,42640687119285;\n",
+                  "",
+                  0},
+        // A header of one name reads alike with every separator: under a
+        // decimal comma the semicolon is taken, so "1,5" is one field.
+        BatchCase{"OneColumnUnderDecimalComma",
+                  {},
+                  "impedance\n1,5\n",
+                  false,
+                  "pt_BR.UTF-8",
+                  "impedance;" + ResultHeader(';') +
+                      "1,5;Impedância resultante = 0,375 ohms;Potência total dos falantes = 2400 "
+                      "W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;0,375;2400;4;dBu;1;20;"
+                      "1,2276529879838798;34,64101615137755;\n",
+                  "",
+                  0},
+        // Tabs, and a semicolon file under a locale with the decimal point.
+        BatchCase{"TabSeparated",
+                  {},
+                  "name\tcount\nA, B\t4\n",
+                  false,
+                  "C.UTF-8",
+                  "name\tcount\t" + ResultHeader('\t') + "A, B\t4\t" +
+                      Replaced(kDefaultTexts, ",", "\t") + "\n",
+                  "",
+                  0},
+        // A "sep=" line names the separator and comes back in the output.
+        BatchCase{"SepLine",
+                  {},
+                  "sep=;\r\nname;count\r\nA;4\r\n",
+                  false,
+                  "C.UTF-8",
+                  "sep=;\nname;count;" + ResultHeader(';') + "A;4;" +
+                      Replaced(kDefaultTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        BatchCase{"NoSeparatorGivesKnownColumns",
+                  {},
+                  "name|count\nA|4\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: no known column in the header 'name|count'; expected "
+                  "names among name, impedance, count, unit-power, transducer, compression, "
+                  "cutoff, amp-power, sensitivity, gain, processor, separated by commas, "
+                  "semicolons or tabs\n",
+                  2},
+        // UTF-16 with its mark, either byte order, converted as it is read.
+        BatchCase{"Utf16LittleEndian",
+                  {},
+                  Utf16("name\tcount\r\nMédio\t4\r\n", true),
+                  false,
+                  "C.UTF-8",
+                  "name\tcount\t" + ResultHeader('\t') + "Médio\t4\t" +
+                      Replaced(kDefaultTexts, ",", "\t") + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16BigEndian",
+                  {},
+                  Utf16("name,count\nMédio,4\n", false),
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16Invalid",
+                  {},
+                  Utf16("name,count\nA,4\n", true) + std::string("\x00\xD8", 2) +
+                      Utf16("\n", true).substr(2),
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: the file is not valid UTF-16 (an unpaired surrogate, "
+                  "or an odd byte at the end)\n",
+                  2},
+        // Header names in any case, with '-', '_' or blanks between words;
+        // the output keeps them as written. Other names keep the suggestion.
+        BatchCase{"HeaderNamesAsPeopleWriteThem",
+                  {},
+                  "Name,IMPEDANCE, Unit Power ,Amp_Pwer\nA,8,600,3200\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: unknown column 'Amp_Pwer'; did you mean amp-power?\n",
+                  2},
+        BatchCase{"HeaderNamesMatched",
+                  {},
+                  "Name,IMPEDANCE, Unit Power ,amp_power,Transducer\nA,8,600,3200,driver\n",
+                  false,
+                  "C.UTF-8",
+                  "Name,IMPEDANCE,Unit Power,amp_power,Transducer," + kResultHeader +
+                      "A,8,600,3200,driver,Impedância resultante = 2 ohms,Potência total dos "
+                      "drivers = 2400 W,THRESHOLD = 4dBu,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,4,"
+                      "dBu,0.5,10,1.2276529879838798,80,\n",
+                  "",
+                  0},
+        BatchCase{"HeaderNameTwiceInAnotherSpelling",
+                  {},
+                  "unit-power,Unit_Power\n600,600\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: column 'Unit_Power' given twice\n",
+                  2},
+        // A spreadsheet's empty rows are no channels; the line numbers of the
+        // rows after them stay those of the file.
+        BatchCase{"BlankRowsSkipped",
+                  {},
+                  "name,count\n,\n  ,\t\na,0\n\"\",\"\"\n,,,\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "a,0," + kNoResults +
+                      "Floating point division by zero.\n",
+                  "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
+                  1},
+        // Choice words are read without blanks around them; numbers keep the
+        // window's rule (blanks allowed, spaces only).
+        BatchCase{"BlanksAroundChoiceWords",
+                  {},
+                  "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
+                  false,
+                  "C.UTF-8",
+                  "name,transducer,compression,processor,count," + kResultHeader +
+                      "A, driver ,\tmax , 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
+                      "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
+                      "-18,dB,0.5,10,1.2276529879838798,80,\n",
+                  "",
+                  0},
+        // Each malformed record gets its row with the reason, and the rows
+        // after it are computed; the status tells of the malformed one.
+        BatchCase{"MalformedRecordsCostOnlyThemselves",
+                  {},
+                  "name,count\na,4\nb\nc,4,8\nd\"x,4\ne,0\nf,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "a,4," + kDefaultTexts + "\nb,," + kNoResults +
+                      "1 field where the header has 2\nc,4," + kNoResults +
+                      "3 fields where the header has 2\n\"d\"\"x\",4," + kNoResults +
+                      "quote inside a field that does not begin with one\ne,0," + kNoResults +
+                      "Floating point division by zero.\nf,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: 1 field where the header has 2\n"
+                  "limitcalc-cli: FILE:4: 3 fields where the header has 2\n"
+                  "limitcalc-cli: FILE:5: quote inside a field that does not begin with one\n"
+                  "limitcalc-cli: FILE:6: impedance, count: Floating point division by zero.\n",
+                  2},
+        // A field's text in a message is shortened in the middle, as the
+        // window's error box shows it; the field itself comes back whole.
+        BatchCase{"LongFieldShortenedInMessages",
+                  {},
+                  "count\n" + std::string(5000, '7') + "x\n",
+                  false,
+                  "C.UTF-8",
+                  "count," + kResultHeader + std::string(5000, '7') + "x," + kNoResults + "'" +
+                      std::string(1499, '7') + " [... 2040 characters left out ...] " +
+                      std::string(1461, '7') + "x' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:2: count: '" + std::string(1499, '7') +
+                      " [... 2040 characters left out ...] " + std::string(1461, '7') +
+                      "x' is not a valid floating point value.\n",
+                  1},
         BatchCase{"UnreadableFile",
                   {"--batch", "FILE.missing"},
                   "",
@@ -1389,6 +1592,50 @@ TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1) << wstatus;
+}
+
+// The tool's output, fed back (as it is, or opened and saved again by the
+// spreadsheet in its own dialect), gives the same rows: its result columns
+// are recognised and made anew.
+TEST(CliBatch, OwnOutputReadsBackToTheSameRows) {
+    struct Dialect {
+        const char* name;
+        std::string file;
+        std::string lcAll;
+    };
+    const std::vector<Dialect> dialects{
+        {"comma", "name,count,gain\n\"Sub, L\",2,32\nb,0,\nc,x,26\n", "C.UTF-8"},
+        {"semicolon", "sep=;\nName;Impedance;count\nA;1,5;2\nB;8;4\n", "pt_BR.UTF-8"},
+    };
+    for (const Dialect& d : dialects) {
+        const Finished first =
+            Spawn(LIMITCALC_CLI_PATH, {"--batch", TestFile(std::string("first-") + d.name, d.file)},
+                  d.lcAll);
+        const Finished again =
+            Spawn(LIMITCALC_CLI_PATH,
+                  {"--batch", TestFile(std::string("again-") + d.name, first.out)}, d.lcAll);
+        EXPECT_EQ(again.out, first.out) << d.name;
+        EXPECT_EQ(again.status, first.status) << d.name;
+        EXPECT_EQ(Replaced(again.err, "again-", "first-"), first.err) << d.name;
+    }
+}
+
+// A record far longer than the header is an error however long: one line of
+// ten million commas runs in a few megabytes (and is no blank row, as its
+// first field holds a text).
+TEST(CliLimits, LongRecordInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#else
+    const std::string path =
+        TestFile("ten-million-commas", "name,count\nx" + std::string(10000000, ',') + "\na,4\n");
+    const Finished run = Spawn("/bin/sh", {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"",
+                                           LIMITCALC_CLI_PATH, "--batch", path});
+    EXPECT_EQ(run.status, 2) << run.err.substr(0, 200);
+    EXPECT_EQ(run.err, "limitcalc-cli: " + path + ":2: 10000001 fields where the header has 2\n");
+    EXPECT_EQ(run.out, "name,count," + kResultHeader + "x,," + kNoResults +
+                           "10000001 fields where the header has 2\na,4," + kDefaultTexts + "\n");
+#endif
 }
 
 // The example rig file of the documentation runs cleanly.
