@@ -260,7 +260,8 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         finish(*current);
         return m_recordFault ? Result::BadRecord : Result::Record;
     };
-    const char separator = m_separator;
+    // As Get() gives it (a byte from 0 to 255), so that no separator is EOF.
+    const int separator = static_cast<unsigned char>(m_separator);
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the field was quoted and its closing quote seen
     long long quoteLine = 0;  // where the open quoted field began
