@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -24,13 +23,28 @@ namespace limitcalc::cli {
 
 namespace {
 constexpr std::size_t kBlock = 64 * 1024;
+
+// Whether a field is empty or blanks (spaces, tabs).
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
 }  // namespace
 
 CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
     : m_stream(stream),
       m_descriptor(fileno(stream)),
       m_beforeRead(std::move(beforeRead)),
-      m_buffer(kBlock) {}
+      m_buffer(kBlock) {
+    SetSeparator(',');
+}
+
+void CsvReader::SetSeparator(char separator) {
+    m_separator = separator;
+    m_endsPlainRun.fill(false);
+    for (const char c : {'"', '\n', '\r', separator}) {
+        m_endsPlainRun[static_cast<unsigned char>(c)] = true;
+    }
+}
 
 CsvReader::~CsvReader() {
     if (m_converter != nullptr) iconv_close(static_cast<iconv_t>(m_converter));
@@ -154,7 +168,8 @@ bool CsvReader::Start() {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")) &&
         line[4] != '"') {
-        m_namedSeparator = m_separator = line[4];
+        m_namedSeparator = line[4];
+        SetSeparator(line[4]);
         m_pos += line.size();
         if (m_pos < m_end && m_buffer[m_pos] == '\r') ++m_pos;
         if (m_pos < m_end) ++m_pos;  // the line feed
@@ -205,13 +220,22 @@ void CsvReader::Rewind() {
 
 void CsvReader::AppendSpan(std::string& field, bool quoted) {
     const std::size_t start = m_pos - 1;  // the byte just taken
-    const char separator = m_separator;
-    while (m_pos < m_end) {
-        const char c = m_buffer[m_pos];
-        if (c == '"' || c == '\n' || (!quoted && (c == separator || c == '\r'))) break;
-        ++m_pos;
+    const char* buffer = m_buffer.data();
+    if (quoted) {
+        while (m_pos < m_end && buffer[m_pos] != '"' && buffer[m_pos] != '\n') ++m_pos;
+    } else {
+        while (m_pos < m_end && !m_endsPlainRun[static_cast<unsigned char>(buffer[m_pos])]) ++m_pos;
     }
-    field.append(m_buffer.data() + start, m_pos - start);
+    field.append(buffer + start, m_pos - start);
+}
+
+bool CsvReader::Blank(const std::vector<std::string>& fields, std::size_t count) const {
+    if (!m_discardedBlank) return false;
+    const std::size_t kept = std::min(count, m_fieldLimit);
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (!IsBlankText(fields[i])) return false;
+    }
+    return true;
 }
 
 void CsvReader::Fault(const char* what) {
@@ -223,20 +247,20 @@ void CsvReader::Fault(const char* what) {
 
 CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t& count) {
     count = 0;
-    m_blank = true;
+    m_discardedBlank = true;
+    m_discarded.clear();
     m_recordFault = false;
     const auto field = [&]() -> std::string& {
         std::string* f = &m_discarded;
         if (count < m_fieldLimit) {
             if (fields.size() <= count) fields.emplace_back();
             f = &fields[count];
+        } else if (m_discardedBlank && !IsBlankText(m_discarded)) {
+            m_discardedBlank = false;
         }
         f->clear();
         ++count;
         return *f;
-    };
-    const auto finish = [&](const std::string& f) {
-        if (m_blank && f.find_first_not_of(" \t") != std::string::npos) m_blank = false;
     };
 
     // Lines with nothing on them are skipped; a lone CR is data.
@@ -257,7 +281,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
 
     std::string* current = &field();
     const auto end = [&] {
-        finish(*current);
+        if (m_discardedBlank && !IsBlankText(m_discarded)) m_discardedBlank = false;
         return m_recordFault ? Result::BadRecord : Result::Record;
     };
     // As Get() gives it (a byte from 0 to 255), so that no separator is EOF.
@@ -295,7 +319,6 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             }
         }
         if (c == separator) {
-            finish(*current);
             current = &field();
             wasQuoted = false;
             continue;
@@ -359,6 +382,10 @@ constexpr std::string_view kFigureColumns[] = {"resulting_impedance_ohms",
                                                "speaker_vrms"};
 constexpr std::string_view kErrorColumn = "error";
 
+// More columns than a header can name without naming one twice: the
+// inputs, "name" and the result columns, with room to spare.
+constexpr std::size_t kHeaderFieldLimit = 64;
+
 // The separators a header is tried with when no "sep=" line names one.
 constexpr char kCandidates[] = {',', ';', '\t'};
 
@@ -404,25 +431,26 @@ std::optional<std::string_view> ClosestColumn(std::string_view name) {
 }
 
 // A field of the CSV output, in quotes when it holds the separator or a quote
-// (doubled inside them). User text is made visible, so it holds no line
-// break; the program's own texts need no such care.
-void AppendCsvField(std::string& out, std::string_view text, char separator, bool userText = true) {
-    const auto append = [&](std::string_view piece) {
-        if (userText) {
-            AppendVisible(out, piece);
-        } else {
-            out.append(piece);
-        }
+// (doubled inside them). The text is made visible, so it holds no line break.
+void AppendCsvField(std::string& out, std::string_view text, char separator) {
+    // The common case first, in one pass: printable ASCII without the
+    // separator or a quote is written as it is.
+    const auto plain = [separator](char c) {
+        return c >= 0x20 && c < 0x7F && c != separator && c != '"';
     };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out.append(text);
+        return;
+    }
     if (std::memchr(text.data(), separator, text.size()) == nullptr &&
         std::memchr(text.data(), '"', text.size()) == nullptr) {
-        append(text);
+        AppendVisible(out, text);
         return;
     }
     out += '"';
     for (std::size_t start = 0;;) {
         const std::size_t quote = text.find('"', start);
-        append(text.substr(start, quote - start));
+        AppendVisible(out, text.substr(start, quote - start));
         if (quote == std::string_view::npos) break;
         out += "\"\"";
         start = quote + 1;
@@ -430,15 +458,14 @@ void AppendCsvField(std::string& out, std::string_view text, char separator, boo
     out += '"';
 }
 
-// A figure as the shortest text that reads back as the same double, with the
-// given decimal separator; nothing for no value.
-void AppendFigure(std::string& out, std::optional<double> value, char decimal) {
-    if (!value) return;
-    char text[32];
-    const auto [end, error] = std::to_chars(std::begin(text), std::end(text), *value);
-    if (error != std::errc()) return;
-    if (decimal != '.') std::replace(text, end, '.', decimal);
-    out.append(text, end);
+// One of the tool's own texts, which hold no quote and no control character:
+// in quotes only when the separator is in them (a decimal comma in a file
+// separated by commas).
+void AppendOwnField(std::string& out, std::string_view text, char separator) {
+    const bool quoted = std::memchr(text.data(), separator, text.size()) != nullptr;
+    if (quoted) out += '"';
+    out.append(text);
+    if (quoted) out += '"';
 }
 
 class Batch {
@@ -464,6 +491,7 @@ private:
     struct Reading {
         CsvReader::Result result = CsvReader::Result::End;
         std::vector<std::string> fields;
+        std::size_t count = 0;  // fields in the header, kept or not
         std::size_t known = 0;  // fields naming a column the tool knows
     };
 
@@ -511,9 +539,13 @@ Batch::Reading Batch::ReadWith(CsvReader& reader, char separator) {
     Reading reading;
     reader.Rewind();
     reader.SetSeparator(separator);
+    // No header holds more columns than the tool knows; the fields of one
+    // that does are not all kept.
+    reader.SetFieldLimit(kHeaderFieldLimit);
     std::size_t count = 0;
     reading.result = reader.Next(reading.fields, count);
-    reading.fields.resize(count);
+    reading.count = count;
+    reading.fields.resize(std::min(count, kHeaderFieldLimit));
     for (const std::string& field : reading.fields) {
         const std::string key = ColumnKey(field);
         if (InputNamed(key) || key == kNameColumn || IsResultColumn(key)) ++reading.known;
@@ -559,7 +591,7 @@ bool Batch::ReadHeader(CsvReader& reader) {
             return false;
         }
         const bool usable = reading.result == CsvReader::Result::Record;
-        if (usable && reading.known == reading.fields.size()) {
+        if (usable && reading.known == reading.count) {
             best = std::move(reading);
             bestSeparator = separator;
             break;
@@ -596,6 +628,11 @@ bool Batch::ReadHeader(CsvReader& reader) {
             what += ", separated by commas, semicolons or tabs";
         }
         Malformed(reader.Line(), what);
+        return false;
+    }
+    if (best->count > best->fields.size()) {
+        Malformed(reader.Line(), "the header has " + std::to_string(best->count) +
+                                     " columns, more than the tool knows");
         return false;
     }
     // Read once more with the separator taken, for the reader's place.
@@ -714,27 +751,35 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         for (const std::string* text :
              {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
               &outcome->attackLine, &outcome->releaseLine}) {
-            AppendCsvField(out, *text, separator, false);
+            AppendOwnField(out, *text, separator);
             out += separator;
         }
+        // The figures are laid out in a buffer and appended in two pieces,
+        // around the level unit.
         const CalcState& state = outcome->state;
         const char decimal = m_decimal;
-        AppendFigure(out, state.ResultingImpedance, decimal);
-        out += separator;
-        AppendFigure(out, state.TotalPower, decimal);
-        out += separator;
-        AppendFigure(out, state.ThresholdLevel, decimal);
-        out += separator;
-        AppendCsvField(out, state.LevelUnit, separator, false);
-        out += separator;
-        AppendFigure(out, state.AttackMs, decimal);
-        out += separator;
-        AppendFigure(out, state.ReleaseMs, decimal);
-        out += separator;
-        AppendFigure(out, ThresholdVoltsRms(state), decimal);
-        out += separator;
-        AppendFigure(out, SpeakerVoltsRms(state), decimal);
-        out += separator;
+        char figures[8 * 25 + 8];
+        char* end = figures;
+        const auto figure = [&](std::optional<double> value) {
+            if (value) {
+                char* start = end;
+                end = WriteJsonNumber(end, *value);
+                if (decimal != '.') std::replace(start, end, '.', decimal);
+            }
+            *end++ = separator;
+        };
+        figure(state.ResultingImpedance);
+        figure(state.TotalPower);
+        figure(state.ThresholdLevel);
+        out.append(figures, static_cast<std::size_t>(end - figures));
+        AppendOwnField(out, state.LevelUnit, separator);
+        end = figures;
+        *end++ = separator;
+        figure(state.AttackMs);
+        figure(state.ReleaseMs);
+        figure(ThresholdVoltsRms(state));
+        figure(SpeakerVoltsRms(state));
+        out.append(figures, static_cast<std::size_t>(end - figures));
     }
     out += '\n';
     m_out.Written();
@@ -764,7 +809,7 @@ int Batch::Run(std::FILE* stream) {
             return status;
         }
         if (result == CsvReader::Result::Failed) return Malformed(reader.Line(), reader.Error());
-        if (reader.Blank() && result == CsvReader::Result::Record) {
+        if (result == CsvReader::Result::Record && reader.Blank(m_fields, m_count)) {
             --row;  // a spreadsheet's empty row is no rig channel
             continue;
         }

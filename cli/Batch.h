@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -44,7 +45,7 @@ public:
     bool Utf16() const { return m_converter != nullptr; }
 
     char Separator() const { return m_separator; }
-    void SetSeparator(char separator) { m_separator = separator; }
+    void SetSeparator(char separator);
 
     // Mark() brings the whole next record into memory, so that Rewind() can
     // go back to it: the header is read with each candidate separator in turn.
@@ -63,8 +64,9 @@ public:
     // memory; count is the number of fields the record has.
     Result Next(std::vector<std::string>& fields, std::size_t& count);
 
-    // Whether every field of the last record is empty or blanks (spaces, tabs).
-    bool Blank() const { return m_blank; }
+    // Whether every field of the last record, read into fields and count, is
+    // empty or blanks (spaces, tabs).
+    bool Blank(const std::vector<std::string>& fields, std::size_t count) const;
     // The line on which the last record began, or where the fault was found.
     long long Line() const { return m_recordLine; }
     const std::string& Error() const { return m_error; }
@@ -100,10 +102,11 @@ private:
     std::size_t m_markPos = 0;
     long long m_markLine = 1;
     char m_separator = ',';
+    std::array<bool, 256> m_endsPlainRun{};  // the bytes that end an unquoted field's plain run
     std::optional<char> m_namedSeparator;
     std::size_t m_fieldLimit = static_cast<std::size_t>(-1);
-    std::string m_discarded;  // a field past the limit
-    bool m_blank = true;
+    std::string m_discarded;       // a field past the limit
+    bool m_discardedBlank = true;  // the fields past the limit are all blank
     bool m_recordFault = false;
     long long m_line = 1;
     long long m_recordLine = 1;

@@ -1302,6 +1302,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Replaced(kDefaultTexts, ",", ";") + "\n",
                   "",
                   0},
+        // Any byte may be named, one above 127 too (it is no end of file).
+        BatchCase{"NamedSeparatorAboveAscii",
+                  {},
+                  "sep=\xFF\nname\xFF"
+                  "count\nA\xFF"
+                  "4\n",
+                  false,
+                  "C.UTF-8",
+                  "sep=\xFF\nname\xFF"
+                  "count\xFF" +
+                      ResultHeader('\xFF') +
+                      "A\xFF"
+                      "4\xFF" +
+                      Replaced(kDefaultTexts, ",", "\xFF") + "\n",
+                  "",
+                  0},
+        BatchCase{"HeaderWiderThanAnyRig",
+                  {},
+                  "name" + Replaced(std::string(70, ','), ",", ",count") + "\nA\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: the header has 71 columns, more than the tool knows\n",
+                  2},
         BatchCase{"NoSeparatorGivesKnownColumns",
                   {},
                   "name|count\nA|4\n",
