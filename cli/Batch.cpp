@@ -468,6 +468,117 @@ void AppendOwnField(std::string& out, std::string_view text, char separator) {
     if (quoted) out += '"';
 }
 
+}  // namespace
+
+HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known) {
+    HeaderRow header;
+    const auto fail = [&](std::string what) {
+        header.error = std::move(what);
+        header.line = reader.Line();
+        header.fields.clear();
+        return header;
+    };
+    if (!reader.Start() || !reader.Mark()) return fail(reader.Error());
+
+    // How well one separator reads the header.
+    struct Reading {
+        CsvReader::Result result = CsvReader::Result::End;
+        std::vector<std::string> fields;
+        std::size_t count = 0;  // fields in the header, kept or not
+        std::size_t known = 0;  // fields naming a column the tool knows
+    };
+    const auto readWith = [&](char separator) {
+        Reading reading;
+        reader.Rewind();
+        reader.SetSeparator(separator);
+        // No header holds more columns than the tool knows; the fields of
+        // one that does are not all kept.
+        reader.SetFieldLimit(kHeaderFieldLimit);
+        reading.result = reader.Next(reading.fields, reading.count);
+        reading.fields.resize(std::min(reading.count, kHeaderFieldLimit));
+        for (const std::string& field : reading.fields) {
+            if (known(field)) ++reading.known;
+        }
+        return reading;
+    };
+
+    // The separator is the one named, or the first candidate with which every
+    // name is known; under a decimal comma a spreadsheet writes semicolons, so
+    // they come first (a header of one name reads alike with all of them).
+    const std::optional<char> named = reader.NamedSeparator();
+    std::vector<char> candidates;
+    if (named) {
+        candidates.push_back(*named);
+    } else {
+        if (DecimalSeparator() == ',') candidates.push_back(';');
+        for (const char c : kCandidates) {
+            if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) {
+                candidates.push_back(c);
+            }
+        }
+    }
+    std::optional<Reading> best;
+    char bestSeparator = candidates.front();
+    std::optional<Reading> first;  // of the first candidate, when it is not the best
+    for (const char separator : candidates) {
+        Reading reading = readWith(separator);
+        if (reading.result == CsvReader::Result::End) {
+            return fail("no header row (the file is empty)");
+        }
+        if (reading.result == CsvReader::Result::Failed) return fail(reader.Error());
+        const bool usable = reading.result == CsvReader::Result::Record;
+        if (usable && reading.known == reading.count) {
+            best = std::move(reading);
+            bestSeparator = separator;
+            break;
+        }
+        if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
+            best = std::move(reading);
+            bestSeparator = separator;
+        } else if (!first) {
+            first = std::move(reading);
+        }
+    }
+    if (!best && first && first->result == CsvReader::Result::BadRecord) {
+        // The header is read with its first candidate, and has a quote out of place.
+        readWith(candidates.front());
+        return fail(reader.Error());
+    }
+    if (!best) {
+        std::string seen;
+        for (std::size_t i = 0; i < first->fields.size(); ++i) {
+            if (i > 0) seen += candidates.front();
+            seen += first->fields[i];
+        }
+        std::string what =
+            "no known column in the header '" + seen + "'; expected names among name";
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            what += ", ";
+            what += InputName(static_cast<Input>(i));
+        }
+        if (named) {
+            what += ", separated by '" + std::string(1, *named) + "' as its sep= line says";
+        } else {
+            what += ", separated by commas, semicolons or tabs";
+        }
+        return fail(what);
+    }
+    if (best->count > best->fields.size()) {
+        return fail("the header has " + std::to_string(best->count) +
+                    " columns, more than the tool knows");
+    }
+    // Read once more with the separator taken, for the reader's place.
+    readWith(bestSeparator);
+    reader.Unmark();
+    reader.SetFieldLimit(static_cast<std::size_t>(-1));
+    header.separator = bestSeparator;
+    header.fields = std::move(best->fields);
+    header.line = reader.Line();
+    return header;
+}
+
+namespace {
+
 class Batch {
 public:
     Batch(const Request& request, Output& out, std::string fileName)
@@ -487,18 +598,9 @@ private:
         std::optional<Input> input;  // the input it sets; none for "name" and result columns
         bool echoed = true;          // written back in the output (not a result column)
     };
-    // How well one separator reads the header.
-    struct Reading {
-        CsvReader::Result result = CsvReader::Result::End;
-        std::vector<std::string> fields;
-        std::size_t count = 0;  // fields in the header, kept or not
-        std::size_t known = 0;  // fields naming a column the tool knows
-    };
-
     // The file is unusable: the message on stderr (and as JSON on stdout).
     int Malformed(long long line, const std::string& what);
     bool ReadHeader(CsvReader& reader);
-    Reading ReadWith(CsvReader& reader, char separator);
     bool TakeHeader(long long line, const std::vector<std::string>& names);
     void WriteHeader();
     void WriteRow(long long row, const Outcome* outcome, const Failure* failure);
@@ -535,116 +637,23 @@ int Batch::Malformed(long long line, const std::string& what) {
     return 2;
 }
 
-Batch::Reading Batch::ReadWith(CsvReader& reader, char separator) {
-    Reading reading;
-    reader.Rewind();
-    reader.SetSeparator(separator);
-    // No header holds more columns than the tool knows; the fields of one
-    // that does are not all kept.
-    reader.SetFieldLimit(kHeaderFieldLimit);
-    std::size_t count = 0;
-    reading.result = reader.Next(reading.fields, count);
-    reading.count = count;
-    reading.fields.resize(std::min(count, kHeaderFieldLimit));
-    for (const std::string& field : reading.fields) {
-        const std::string key = ColumnKey(field);
-        if (InputNamed(key) || key == kNameColumn || IsResultColumn(key)) ++reading.known;
-    }
-    return reading;
-}
-
 bool Batch::ReadHeader(CsvReader& reader) {
-    if (!reader.Start()) {
-        Malformed(reader.Line(), reader.Error());
+    const HeaderRow header = ReadHeaderRow(reader, [](std::string_view name) {
+        const std::string key = ColumnKey(name);
+        return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
+    });
+    if (!header.error.empty()) {
+        Malformed(header.line, header.error);
         return false;
     }
     m_namedSeparator = reader.NamedSeparator();
-    if (!reader.Mark()) {
-        Malformed(reader.Line(), reader.Error());
-        return false;
-    }
-    // The separator is the one named, or the first candidate with which every
-    // name is known; under a decimal comma a spreadsheet writes semicolons, so
-    // they come first (a header of one name reads alike with all of them).
-    std::vector<char> candidates;
-    if (m_namedSeparator) {
-        candidates.push_back(*m_namedSeparator);
-    } else {
-        if (DecimalSeparator() == ',') candidates.push_back(';');
-        for (const char c : kCandidates) {
-            if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) {
-                candidates.push_back(c);
-            }
-        }
-    }
-    std::optional<Reading> best;
-    char bestSeparator = candidates.front();
-    std::optional<Reading> first;
-    for (const char separator : candidates) {
-        Reading reading = ReadWith(reader, separator);
-        if (reading.result == CsvReader::Result::End) {
-            Malformed(reader.Line(), "no header row (the file is empty)");
-            return false;
-        }
-        if (reading.result == CsvReader::Result::Failed) {
-            Malformed(reader.Line(), reader.Error());
-            return false;
-        }
-        const bool usable = reading.result == CsvReader::Result::Record;
-        if (usable && reading.known == reading.count) {
-            best = std::move(reading);
-            bestSeparator = separator;
-            break;
-        }
-        if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
-            best = std::move(reading);
-            bestSeparator = separator;
-        } else if (!first) {
-            first = std::move(reading);
-        }
-    }
-    if (!best && first && first->result == CsvReader::Result::BadRecord) {
-        // The header is read with its first candidate, and has a quote out of place.
-        ReadWith(reader, candidates.front());
-        Malformed(reader.Line(), reader.Error());
-        return false;
-    }
-    if (!best) {
-        std::string seen;
-        for (std::size_t i = 0; i < first->fields.size(); ++i) {
-            if (i > 0) seen += candidates.front();
-            seen += first->fields[i];
-        }
-        std::string what =
-            "no known column in the header '" + seen + "'; expected names among name";
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            what += ", ";
-            what += InputName(static_cast<Input>(i));
-        }
-        if (m_namedSeparator) {
-            what +=
-                ", separated by '" + std::string(1, *m_namedSeparator) + "' as its sep= line says";
-        } else {
-            what += ", separated by commas, semicolons or tabs";
-        }
-        Malformed(reader.Line(), what);
-        return false;
-    }
-    if (best->count > best->fields.size()) {
-        Malformed(reader.Line(), "the header has " + std::to_string(best->count) +
-                                     " columns, more than the tool knows");
-        return false;
-    }
-    // Read once more with the separator taken, for the reader's place.
-    ReadWith(reader, bestSeparator);
-    reader.Unmark();
-    m_separator = bestSeparator;
+    m_separator = header.separator;
     // Figures are written for the spreadsheet that wrote the file: with the
     // locale's decimal separator unless the file's fields are separated by
     // commas (or the locale's separator is the file's).
     const char decimal = DecimalSeparator();
     m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
-    return TakeHeader(reader.Line(), best->fields);
+    return TakeHeader(header.line, header.fields);
 }
 
 bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {

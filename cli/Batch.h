@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Options.h"
@@ -112,6 +113,24 @@ private:
     long long m_recordLine = 1;
     std::string m_error;
 };
+
+// The header of a batch file as read: its fields with the separator that
+// makes their names known, or why no separator does.
+struct HeaderRow {
+    std::vector<std::string> fields;  // empty when the header cannot be used
+    char separator = ',';
+    std::string error;  // why the header cannot be used
+    long long line = 1;
+};
+
+// Reads the opening of the file (CsvReader::Start) and its header, with the
+// separator a "sep=" line names, or else with the first of comma, semicolon
+// and tab (the semicolon first where the decimal separator is a comma) with
+// which `known` knows every name. Leaves the reader after the header, with
+// that separator set.
+//   "Name;Count" -> fields {"Name", "Count"}, separator ';'
+//   "name|count" -> error "no known column in the header 'name|count'; ..."
+HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known);
 
 // Runs --batch: the file's rows through the calculation, one output row per
 // input row as it comes. `request` holds the command line's inputs, which are
