@@ -618,6 +618,10 @@ private:
     std::optional<char> m_namedSeparator;
     char m_separator = ',';
     char m_decimal = '.';  // of the output's figures
+    // Whether the tool's own texts may hold the separator: they hold letters,
+    // digits, blanks, '=', '-' and the decimal separator, but never a
+    // semicolon or a tab, and a comma only as the decimal separator.
+    bool m_ownTextsMayHoldSeparator = true;
     std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
     std::vector<std::string> m_echoedFields;
@@ -653,6 +657,8 @@ bool Batch::ReadHeader(CsvReader& reader) {
     // commas (or the locale's separator is the file's).
     const char decimal = DecimalSeparator();
     m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
+    m_ownTextsMayHoldSeparator =
+        decimal == m_separator || (m_separator != ',' && m_separator != ';' && m_separator != '\t');
     return TakeHeader(header.line, header.fields);
 }
 
@@ -757,10 +763,17 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
         AppendCsvField(out, failure->message, separator);
     } else {
+        const auto own = [&](const std::string& text) {
+            if (m_ownTextsMayHoldSeparator) {
+                AppendOwnField(out, text, separator);
+            } else {
+                out.append(text);
+            }
+        };
         for (const std::string* text :
              {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
               &outcome->attackLine, &outcome->releaseLine}) {
-            AppendOwnField(out, *text, separator);
+            own(*text);
             out += separator;
         }
         // The figures are laid out in a buffer and appended in two pieces,
@@ -781,7 +794,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         figure(state.TotalPower);
         figure(state.ThresholdLevel);
         out.append(figures, static_cast<std::size_t>(end - figures));
-        AppendOwnField(out, state.LevelUnit, separator);
+        own(state.LevelUnit);
         end = figures;
         *end++ = separator;
         figure(state.AttackMs);
