@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The spreadsheet as the real client of batch mode: LibreOffice Calc,
 # headless, under pt_BR, saves a rig typed as a spreadsheet as CSV (with
-# semicolons, and with commas), limitcalc-cli --batch computes it, and Calc
-# opens the result again. Every rig channel must come back, the names with
+# semicolons, with commas, and as UTF-16 "Unicode text" with tabs),
+# limitcalc-cli --batch computes it, and Calc opens the result again. Every rig channel must come back, the names with
 # their commas, semicolons and quotes, and the figure columns must be numbers
 # in Calc (cells of value type float) holding the tool's own values (to the
 # 15 digits Calc writes).
@@ -101,14 +101,23 @@ figures=(resulting_impedance_ohms total_power_w threshold_level attack_ms releas
 json_keys=(resultingImpedance totalPower thresholdLevel attackMs releaseMs thresholdVoltsRms
     speakerVoltsRms)
 
-# separator code, name, the language Calc reads the result with (the
-# semicolon file carries the locale's decimal comma, the comma file points)
-for dialect in '59 semicolon 1046' '44 comma 1033'; do
-    read -r code name language <<<"$dialect"
+# Saved as a spreadsheet first, as a user keeps the rig.
+calc --convert-to ods --outdir "$work" "$work/rig.fods"
+[ -s "$work/rig.ods" ] || {
+    echo "FAIL: Calc did not save the rig as .ods"
+    exit 1
+}
+
+# separator code, name, the character set Calc saves the file in (76 UTF-8,
+# 65535 UTF-16 as "Unicode text"), the language Calc reads the result with
+# (the files with semicolons or tabs carry the locale's decimal comma, the
+# comma file points)
+for dialect in '59 semicolon 76 1046' '44 comma 76 1033' '9 unicode-text 65535 1046'; do
+    read -r code name charset language <<<"$dialect"
     dir="$work/$name"
     mkdir -p "$dir"
-    calc --convert-to "csv:Text - txt - csv (StarCalc):$code,34,76,1" --outdir "$dir" \
-        "$work/rig.fods"
+    calc --convert-to "csv:Text - txt - csv (StarCalc):$code,34,$charset,1" --outdir "$dir" \
+        "$work/rig.ods"
     [ -s "$dir/rig.csv" ] || {
         fail "$name: Calc wrote no CSV"
         continue
