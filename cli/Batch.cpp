@@ -700,10 +700,11 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
     }
     m_echoAll = m_echoed.size() == m_columns.size();
     m_fields.resize(m_columns.size());
-    WriteHeader();
+    // The notices come before any output, wherever the two streams go.
     for (const std::string& notice : overrides) {
         WriteError(std::string(kProgram) + ShortenedInTheMiddle(notice));
     }
+    WriteHeader();
     return true;
 }
 
