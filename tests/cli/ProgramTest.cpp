@@ -1557,6 +1557,19 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
               "EBadRecord");
 }
 
+// In JSON Lines the inputs are named as the tool spells its columns, however
+// the header writes them.
+TEST(CliBatch, JsonInputsUnderTheToolsNames) {
+    const Finished run = Cli(
+        {"--json", "--batch", TestFile("json-names", "Name;Unit Power;impedance_text\nA;300;x\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue document = JsonReader(run.out.substr(0, run.out.find('\n'))).Document();
+    const JsonObject& inputs = AsObject(AsObject(document).at("inputs"));
+    ASSERT_EQ(inputs.size(), 2U);  // the result column is no input
+    EXPECT_EQ(std::get<std::string>(inputs.at("name").value), "A");
+    EXPECT_EQ(std::get<std::string>(inputs.at("unit-power").value), "300");
+}
+
 // A batch in a pipeline answers each row once it has come, before the input
 // ends, and a row's error follows that row's line when stdout and stderr go to
 // the same place (as in "2>&1 | less"). The rows are written one at a time
