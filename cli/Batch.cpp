@@ -486,6 +486,7 @@ HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_
         std::vector<std::string> fields;
         std::size_t count = 0;  // fields in the header, kept or not
         std::size_t known = 0;  // fields naming a column the tool knows
+        std::size_t blank = 0;  // fields with no name (a spreadsheet's unnamed column)
     };
     const auto readWith = [&](char separator) {
         Reading reading;
@@ -497,7 +498,11 @@ HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_
         reading.result = reader.Next(reading.fields, reading.count);
         reading.fields.resize(std::min(reading.count, kHeaderFieldLimit));
         for (const std::string& field : reading.fields) {
-            if (known(field)) ++reading.known;
+            if (IsBlankText(field)) {
+                ++reading.blank;
+            } else if (known(field)) {
+                ++reading.known;
+            }
         }
         return reading;
     };
@@ -527,7 +532,7 @@ HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_
         }
         if (reading.result == CsvReader::Result::Failed) return fail(reader.Error());
         const bool usable = reading.result == CsvReader::Result::Record;
-        if (usable && reading.known == reading.count) {
+        if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
             best = std::move(reading);
             bestSeparator = separator;
             break;
@@ -668,6 +673,12 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
         Column column;
         column.name = std::string(TrimmedBlanks(field));
         column.key = ColumnKey(field);
+        if (column.key.empty()) {
+            // A column without a name, as a spreadsheet writes one that was
+            // left without a heading: carried through unread, as "name" is.
+            m_columns.push_back(std::move(column));
+            continue;
+        }
         for (const Column& earlier : m_columns) {
             if (earlier.key == column.key) {
                 Malformed(line, "column '" + column.name + "' given twice");
@@ -696,7 +707,10 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
         m_columns.push_back(std::move(column));
     }
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].echoed) m_echoed.push_back(i);
+        // JSON names every input it gives back: an unnamed column is left out.
+        if (m_columns[i].echoed && !(m_base.json && m_columns[i].key.empty())) {
+            m_echoed.push_back(i);
+        }
     }
     m_echoAll = m_echoed.size() == m_columns.size();
     m_fields.resize(m_columns.size());

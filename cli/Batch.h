@@ -126,8 +126,8 @@ struct HeaderRow {
 // Reads the opening of the file (CsvReader::Start) and its header, with the
 // separator a "sep=" line names, or else with the first of comma, semicolon
 // and tab (the semicolon first where the decimal separator is a comma) with
-// which `known` knows every name. Leaves the reader after the header, with
-// that separator set.
+// which `known` knows every name (names left empty aside, as long as one is
+// known). Leaves the reader after the header, with that separator set.
 //   "Name;Count" -> fields {"Name", "Count"}, separator ';'
 //   "name|count" -> error "no known column in the header 'name|count'; ..."
 HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known);

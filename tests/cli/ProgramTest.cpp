@@ -1394,6 +1394,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: column 'Unit_Power' given twice\n",
                   2},
+        // Columns left without a heading are carried through unread.
+        BatchCase{"UnnamedColumnsCarriedThrough",
+                  {},
+                  "name;count;;\nA;4;;note\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;;;" + ResultHeader(';') + "A;4;;note;" +
+                      Replaced(kDefaultTexts, ",", ";") + "\n",
+                  "",
+                  0},
         // A spreadsheet's empty rows are no channels; the line numbers of the
         // rows after them stay those of the file.
         BatchCase{"BlankRowsSkipped",
