@@ -801,7 +801,11 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
             if (value) {
                 char* start = end;
                 end = WriteJsonNumber(end, *value);
-                if (decimal != '.') std::replace(start, end, '.', decimal);
+                if (decimal != '.') {
+                    // A number holds at most one point.
+                    char* point = std::find(start, end, '.');
+                    if (point != end) *point = decimal;
+                }
             }
             *end++ = separator;
         };
