@@ -1,7 +1,9 @@
 #include "Batch.h"
 
+#include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -10,6 +12,8 @@
 
 #include "Failures.h"
 #include "Json.h"
+#include "MeterReadings.h"
+#include "NumberText.h"
 #include "Session.h"
 #include "VisibleText.h"
 
@@ -17,73 +21,246 @@ namespace limitcalc::cli {
 
 // ---- Reading CSV --------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kBlock = 64 * 1024;
+
+// Whether a field is empty or blanks (spaces, tabs).
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+}  // namespace
+
 CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
     : m_stream(stream),
       m_descriptor(fileno(stream)),
       m_beforeRead(std::move(beforeRead)),
-      m_buffer(64 * 1024) {}
+      m_buffer(kBlock) {
+    SetSeparator(',');
+}
+
+void CsvReader::SetSeparator(char separator) {
+    m_separator = separator;
+    m_endsPlainRun.fill(false);
+    for (const char c : {'"', '\n', '\r', separator}) {
+        m_endsPlainRun[static_cast<unsigned char>(c)] = true;
+    }
+}
+
+CsvReader::~CsvReader() {
+    if (m_converter != nullptr) iconv_close(static_cast<iconv_t>(m_converter));
+}
+
+std::size_t CsvReader::ReadRaw(char* into, std::size_t capacity) {
+    if (m_readErrno != 0) return 0;
+    if (m_beforeRead) m_beforeRead();
+    if (m_descriptor >= 0) {
+        // read(2) gives what has arrived, where fread would wait for a whole
+        // block: rows typed or piped slowly are answered as they come.
+        ssize_t got = 0;
+        do {
+            got = read(m_descriptor, into, capacity);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            m_readErrno = errno;
+            return 0;
+        }
+        return static_cast<std::size_t>(got);
+    }
+    const std::size_t got = std::fread(into, 1, capacity, m_stream);
+    if (got == 0 && std::ferror(m_stream)) m_readErrno = errno != 0 ? errno : EIO;
+    return got;
+}
+
+bool CsvReader::ReadMore() {
+    if (m_atEnd) return false;
+    if (m_buffer.size() - m_end < kBlock / 4) m_buffer.resize(m_end + kBlock);
+    char* into = m_buffer.data() + m_end;
+    const std::size_t capacity = m_buffer.size() - m_end;
+    std::size_t got = 0;
+    if (m_converter == nullptr) {
+        got = ReadRaw(into, capacity);
+    } else {
+        auto* converter = static_cast<iconv_t>(m_converter);
+        for (;;) {
+            if (m_rawEnd > 0) {
+                char* in = m_raw.data();
+                std::size_t inLeft = m_rawEnd;
+                char* out = into;
+                std::size_t outLeft = capacity;
+                const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
+                const int why = errno;
+                got = capacity - outLeft;
+                std::memmove(m_raw.data(), in, inLeft);
+                m_rawEnd = inLeft;
+                if (got > 0) break;
+                if (converted == static_cast<std::size_t>(-1) && why == EILSEQ) {
+                    m_readErrno = EILSEQ;
+                    break;
+                }
+                // Otherwise the rest is an incomplete character: read on.
+            }
+            if (m_rawAtEnd) {
+                if (m_rawEnd > 0) m_readErrno = EILSEQ;  // the file ends inside a character
+                break;
+            }
+            const std::size_t read = ReadRaw(m_raw.data() + m_rawEnd, m_raw.size() - m_rawEnd);
+            if (read == 0) m_rawAtEnd = true;
+            m_rawEnd += read;
+        }
+    }
+    if (got == 0) {
+        m_atEnd = true;
+        return false;
+    }
+    m_end += got;
+    return true;
+}
 
 int CsvReader::Get() {
     if (m_pos == m_end) {
-        if (m_atEnd) return EOF;
-        if (m_beforeRead) m_beforeRead();
-        m_pos = 0;
-        if (m_descriptor >= 0) {
-            // read(2) gives what has arrived, where fread would wait for a
-            // whole block: rows typed or piped slowly are answered as they come.
-            ssize_t got = 0;
-            do {
-                got = read(m_descriptor, m_buffer.data(), m_buffer.size());
-            } while (got < 0 && errno == EINTR);
-            if (got < 0) m_readErrno = errno;
-            m_end = got < 0 ? 0 : static_cast<std::size_t>(got);
-        } else {
-            m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_stream);
-            if (m_end == 0 && std::ferror(m_stream)) m_readErrno = errno != 0 ? errno : EIO;
-        }
-        if (m_end == 0) {
-            m_atEnd = true;
-            return EOF;
-        }
+        if (!m_marked) m_pos = m_end = 0;
+        if (!ReadMore()) return EOF;
     }
     return static_cast<unsigned char>(m_buffer[m_pos++]);
 }
 
 bool CsvReader::ReadFailed() {
     if (m_readErrno == 0) return false;
-    m_error = std::string("cannot read: ") + std::strerror(m_readErrno);
+    if (m_readErrno == EILSEQ && m_converter != nullptr) {
+        m_error = "the file is not valid UTF-16 (an unpaired surrogate, or an odd byte at the end)";
+    } else {
+        m_error = std::string("cannot read: ") + std::strerror(m_readErrno);
+    }
     return true;
 }
 
-namespace {
-// The UTF-8 byte order mark, which may open the file.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-}  // namespace
+bool CsvReader::Start() {
+    // Enough bytes to see a byte order mark.
+    while (m_end < 3 && ReadMore()) {
+    }
+    if (ReadFailed()) return false;
+    const std::string_view start(m_buffer.data(), m_end);
+    if (start.starts_with("\xEF\xBB\xBF")) {
+        m_pos = 3;
+    } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        // "Unicode text" as spreadsheets save it: UTF-16 with its mark.
+        const bool little = start[0] == '\xFF';
+        const iconv_t converter = iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
+        if (converter == reinterpret_cast<iconv_t>(-1)) {
+            m_error = std::string("the file is UTF-16, which cannot be converted here (") +
+                      std::strerror(errno) + "); save it as UTF-8";
+            return false;
+        }
+        m_converter = converter;
+        m_raw.resize(kBlock);
+        m_rawEnd = m_end - 2;
+        std::memcpy(m_raw.data(), m_buffer.data() + 2, m_rawEnd);
+        m_rawAtEnd = m_atEnd;
+        m_atEnd = false;
+        m_pos = m_end = 0;
+    }
+
+    // A first line "sep=;" names the separator.
+    if (!Mark()) return false;
+    m_marked = false;
+    std::string_view line(m_buffer.data() + m_pos, m_end - m_pos);
+    line = line.substr(0, line.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")) &&
+        line[4] != '"') {
+        m_namedSeparator = line[4];
+        SetSeparator(line[4]);
+        m_pos += line.size();
+        if (m_pos < m_end && m_buffer[m_pos] == '\r') ++m_pos;
+        if (m_pos < m_end) ++m_pos;  // the line feed
+        ++m_line;
+    }
+    return true;
+}
+
+bool CsvReader::Mark() {
+    if (m_pos > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    m_marked = true;
+    m_markPos = 0;
+    m_markLine = m_line;
+    // Up to the first line feed outside quotes after some text (whatever the
+    // separator, quotes open and close alike), or the end of the file.
+    bool quoted = false;
+    bool text = false;
+    for (std::size_t i = 0;;) {
+        for (; i < m_end; ++i) {
+            const char c = m_buffer[i];
+            if (c == '"') {
+                quoted = !quoted;
+                text = true;
+            } else if (c == '\n') {
+                if (!quoted && text) return true;
+            } else if (c != '\r') {
+                text = true;
+            }
+        }
+        if (m_end >= kMarkLimit) {
+            m_error =
+                "the header line is longer than " + std::to_string(kMarkLimit / 1024) + " KiB";
+            m_recordLine = m_line;
+            return false;
+        }
+        if (!ReadMore()) return !ReadFailed();
+    }
+}
+
+void CsvReader::Rewind() {
+    m_pos = m_markPos;
+    m_line = m_markLine;
+}
 
 void CsvReader::AppendSpan(std::string& field, bool quoted) {
     const std::size_t start = m_pos - 1;  // the byte just taken
-    while (m_pos < m_end) {
-        const char c = m_buffer[m_pos];
-        if (c == '"' || c == '\n' || (!quoted && (c == ',' || c == '\r'))) break;
-        ++m_pos;
+    const char* buffer = m_buffer.data();
+    if (quoted) {
+        while (m_pos < m_end && buffer[m_pos] != '"' && buffer[m_pos] != '\n') ++m_pos;
+    } else {
+        while (m_pos < m_end && !m_endsPlainRun[static_cast<unsigned char>(buffer[m_pos])]) ++m_pos;
     }
-    field.append(m_buffer.data() + start, m_pos - start);
+    field.append(buffer + start, m_pos - start);
 }
 
-CsvReader::Result CsvReader::EndOfRecord(std::vector<std::string>& fields) {
-    if (m_firstRecord) {
-        m_firstRecord = false;
-        if (fields[0].starts_with(kByteOrderMark)) fields[0].erase(0, kByteOrderMark.size());
+bool CsvReader::Blank(const std::vector<std::string>& fields, std::size_t count) const {
+    if (!m_discardedBlank) return false;
+    const std::size_t kept = std::min(count, m_fieldLimit);
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (!IsBlankText(fields[i])) return false;
     }
-    return Result::Record;
+    return true;
+}
+
+void CsvReader::Fault(const char* what) {
+    if (m_recordFault) return;
+    m_recordFault = true;
+    m_error = what;
+    m_recordLine = m_line;
 }
 
 CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t& count) {
+    count = 0;
+    m_discardedBlank = true;
+    m_discarded.clear();
+    m_recordFault = false;
     const auto field = [&]() -> std::string& {
-        if (fields.size() <= count) fields.emplace_back();
-        std::string& f = fields[count];
-        f.clear();
-        return f;
+        std::string* f = &m_discarded;
+        if (count < m_fieldLimit) {
+            if (fields.size() <= count) fields.emplace_back();
+            f = &fields[count];
+        } else if (m_discardedBlank && !IsBlankText(m_discarded)) {
+            m_discardedBlank = false;
+        }
+        f->clear();
+        ++count;
+        return *f;
     };
 
     // Lines with nothing on them are skipped; a lone CR is data.
@@ -100,13 +277,15 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         c = Get();
     }
     m_recordLine = m_line;
-    count = 0;
-    if (c == EOF) {
-        return ReadFailed() ? Result::Malformed : Result::End;
-    }
+    if (c == EOF) return ReadFailed() ? Result::Failed : Result::End;
 
     std::string* current = &field();
-    ++count;
+    const auto end = [&] {
+        if (m_discardedBlank && !IsBlankText(m_discarded)) m_discardedBlank = false;
+        return m_recordFault ? Result::BadRecord : Result::Record;
+    };
+    // As Get() gives it (a byte from 0 to 255), so that no separator is EOF.
+    const int separator = static_cast<unsigned char>(m_separator);
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the field was quoted and its closing quote seen
     long long quoteLine = 0;  // where the open quoted field began
@@ -117,7 +296,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
                     m_error = "quoted field not closed before the end of the file";
                     m_recordLine = quoteLine;
                 }
-                return Result::Malformed;
+                return Result::Failed;
             }
             if (c == '"') {
                 const int next = Get();
@@ -139,51 +318,43 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
                 continue;
             }
         }
-        if (c == ',') {
+        if (c == separator) {
             current = &field();
-            ++count;
             wasQuoted = false;
             continue;
         }
         if (c == '\n' || c == EOF) {
             if (c == '\n') ++m_line;
-            if (c == EOF && ReadFailed()) return Result::Malformed;
-            return EndOfRecord(fields);
+            if (c == EOF && ReadFailed()) return Result::Failed;
+            return end();
         }
+        // A fault of the record is noted and the record read on, the odd
+        // character kept as data, so that the next record is found where a
+        // spreadsheet would find it.
         if (c == '\r') {
             const int next = Get();
             if (next == '\n') {
                 ++m_line;
-                return EndOfRecord(fields);
+                return end();
             }
             if (next != EOF) Unget();
-            if (wasQuoted) {
-                m_error = "text after the closing quote of a field";
-                m_recordLine = m_line;
-                return Result::Malformed;
-            }
+        }
+        if (wasQuoted) {
+            Fault("text after the closing quote of a field");
+            wasQuoted = false;
+        }
+        if (c == '\r') {
             *current += '\r';
             continue;
         }
-        if (wasQuoted) {
-            m_error = "text after the closing quote of a field";
-            m_recordLine = m_line;
-            return Result::Malformed;
-        }
         if (c == '"') {
-            if (m_firstRecord && count == 1) {
-                // The file's first field is quoted: a mark before it is no data,
-                // and what the quotes hold is kept whole.
-                if (*current == kByteOrderMark) current->clear();
-                m_firstRecord = false;
+            if (current->empty()) {
+                quoted = true;
+                quoteLine = m_line;
+            } else {
+                Fault("quote inside a field that does not begin with one");
+                *current += '"';
             }
-            if (!current->empty()) {
-                m_error = "quote inside a field that does not begin with one";
-                m_recordLine = m_line;
-                return Result::Malformed;
-            }
-            quoted = true;
-            quoteLine = m_line;
             continue;
         }
         AppendSpan(*current, false);
@@ -196,34 +367,60 @@ namespace {
 
 constexpr std::string_view kProgram = "limitcalc-cli: ";
 constexpr std::string_view kNameColumn = "name";
-constexpr const char* kResultColumns =
-    "impedance_text,total_power_text,threshold_text,attack_text,release_text,error";
 
-// A field of the CSV output, in quotes when it holds a comma or a quote
-// (doubled inside them). User text is made visible; the program's own texts
-// need no such care.
-void AppendCsvField(std::string& out, std::string_view text, bool userText = true) {
-    const auto append = [&](std::string_view piece) {
-        if (userText) {
-            AppendVisible(out, piece);
-        } else {
-            out.append(piece);
+// The columns the tool writes after the input columns: the window's five
+// texts, the figures behind them, and the error.
+constexpr std::string_view kTextColumns[] = {"impedance_text", "total_power_text", "threshold_text",
+                                             "attack_text", "release_text"};
+constexpr std::string_view kFigureColumns[] = {"resulting_impedance_ohms",
+                                               "total_power_w",
+                                               "threshold_level",
+                                               "level_unit",
+                                               "attack_ms",
+                                               "release_ms",
+                                               "threshold_vrms",
+                                               "speaker_vrms"};
+constexpr std::string_view kErrorColumn = "error";
+
+// More columns than a header can name without naming one twice: the
+// inputs, "name" and the result columns, with room to spare.
+constexpr std::size_t kHeaderFieldLimit = 64;
+
+// The separators a header is tried with when no "sep=" line names one.
+constexpr char kCandidates[] = {',', ';', '\t'};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimmedBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A header name as the tool compares it: without blanks around, in lower
+// case, and with each run of '-', '_' and blanks between words made one '-'.
+//   "Unit Power" -> "unit-power"    " unit_power " -> "unit-power"
+std::string ColumnKey(std::string_view name) {
+    std::string key;
+    bool joint = false;
+    for (const char c : TrimmedBlanks(name)) {
+        if (c == '-' || c == '_' || IsBlank(c)) {
+            joint = true;
+            continue;
         }
-    };
-    if (std::memchr(text.data(), ',', text.size()) == nullptr &&
-        std::memchr(text.data(), '"', text.size()) == nullptr) {
-        append(text);
-        return;
+        if (joint && !key.empty()) key += '-';
+        joint = false;
+        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    out += '"';
-    for (std::size_t start = 0;;) {
-        const std::size_t quote = text.find('"', start);
-        append(text.substr(start, quote - start));
-        if (quote == std::string_view::npos) break;
-        out += "\"\"";
-        start = quote + 1;
-    }
-    out += '"';
+    return key;
+}
+
+// Whether a key names one of the tool's own result columns.
+bool IsResultColumn(std::string_view key) {
+    const auto matches = [&](std::string_view column) { return ColumnKey(column) == key; };
+    return std::any_of(std::begin(kTextColumns), std::end(kTextColumns), matches) ||
+           std::any_of(std::begin(kFigureColumns), std::end(kFigureColumns), matches) ||
+           matches(kErrorColumn);
 }
 
 // The column names that a header may hold, for suggestions.
@@ -233,11 +430,159 @@ std::optional<std::string_view> ClosestColumn(std::string_view name) {
     return std::nullopt;
 }
 
-std::string Trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// A field of the CSV output, in quotes when it holds the separator or a quote
+// (doubled inside them). The text is made visible, so it holds no line break.
+void AppendCsvField(std::string& out, std::string_view text, char separator) {
+    // The common case first, in one pass: printable ASCII without the
+    // separator or a quote is written as it is.
+    const auto plain = [separator](char c) {
+        return c >= 0x20 && c < 0x7F && c != separator && c != '"';
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out.append(text);
+        return;
+    }
+    if (std::memchr(text.data(), separator, text.size()) == nullptr &&
+        std::memchr(text.data(), '"', text.size()) == nullptr) {
+        AppendVisible(out, text);
+        return;
+    }
+    out += '"';
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = text.find('"', start);
+        AppendVisible(out, text.substr(start, quote - start));
+        if (quote == std::string_view::npos) break;
+        out += "\"\"";
+        start = quote + 1;
+    }
+    out += '"';
 }
+
+// One of the tool's own texts, which hold no quote and no control character:
+// in quotes only when the separator is in them (a decimal comma in a file
+// separated by commas).
+void AppendOwnField(std::string& out, std::string_view text, char separator) {
+    const bool quoted = std::memchr(text.data(), separator, text.size()) != nullptr;
+    if (quoted) out += '"';
+    out.append(text);
+    if (quoted) out += '"';
+}
+
+}  // namespace
+
+HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known) {
+    HeaderRow header;
+    const auto fail = [&](std::string what) {
+        header.error = std::move(what);
+        header.line = reader.Line();
+        header.fields.clear();
+        return header;
+    };
+    if (!reader.Start() || !reader.Mark()) return fail(reader.Error());
+
+    // How well one separator reads the header.
+    struct Reading {
+        CsvReader::Result result = CsvReader::Result::End;
+        std::vector<std::string> fields;
+        std::size_t count = 0;  // fields in the header, kept or not
+        std::size_t known = 0;  // fields naming a column the tool knows
+        std::size_t blank = 0;  // fields with no name (a spreadsheet's unnamed column)
+    };
+    const auto readWith = [&](char separator) {
+        Reading reading;
+        reader.Rewind();
+        reader.SetSeparator(separator);
+        // No header holds more columns than the tool knows; the fields of
+        // one that does are not all kept.
+        reader.SetFieldLimit(kHeaderFieldLimit);
+        reading.result = reader.Next(reading.fields, reading.count);
+        reading.fields.resize(std::min(reading.count, kHeaderFieldLimit));
+        for (const std::string& field : reading.fields) {
+            if (IsBlankText(field)) {
+                ++reading.blank;
+            } else if (known(field)) {
+                ++reading.known;
+            }
+        }
+        return reading;
+    };
+
+    // The separator is the one named, or the first candidate with which every
+    // name is known; under a decimal comma a spreadsheet writes semicolons, so
+    // they come first (a header of one name reads alike with all of them).
+    const std::optional<char> named = reader.NamedSeparator();
+    std::vector<char> candidates;
+    if (named) {
+        candidates.push_back(*named);
+    } else {
+        if (DecimalSeparator() == ',') candidates.push_back(';');
+        for (const char c : kCandidates) {
+            if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) {
+                candidates.push_back(c);
+            }
+        }
+    }
+    std::optional<Reading> best;
+    char bestSeparator = candidates.front();
+    std::optional<Reading> first;  // of the first candidate, when it is not the best
+    for (const char separator : candidates) {
+        Reading reading = readWith(separator);
+        if (reading.result == CsvReader::Result::End) {
+            return fail("no header row (the file is empty)");
+        }
+        if (reading.result == CsvReader::Result::Failed) return fail(reader.Error());
+        const bool usable = reading.result == CsvReader::Result::Record;
+        if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
+            best = std::move(reading);
+            bestSeparator = separator;
+            break;
+        }
+        if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
+            best = std::move(reading);
+            bestSeparator = separator;
+        } else if (!first) {
+            first = std::move(reading);
+        }
+    }
+    if (!best && first && first->result == CsvReader::Result::BadRecord) {
+        // The header is read with its first candidate, and has a quote out of place.
+        readWith(candidates.front());
+        return fail(reader.Error());
+    }
+    if (!best) {
+        std::string seen;
+        for (std::size_t i = 0; i < first->fields.size(); ++i) {
+            if (i > 0) seen += candidates.front();
+            seen += first->fields[i];
+        }
+        std::string what =
+            "no known column in the header '" + seen + "'; expected names among name";
+        for (std::size_t i = 0; i < kInputCount; ++i) {
+            what += ", ";
+            what += InputName(static_cast<Input>(i));
+        }
+        if (named) {
+            what += ", separated by '" + std::string(1, *named) + "' as its sep= line says";
+        } else {
+            what += ", separated by commas, semicolons or tabs";
+        }
+        return fail(what);
+    }
+    if (best->count > best->fields.size()) {
+        return fail("the header has " + std::to_string(best->count) +
+                    " columns, more than the tool knows");
+    }
+    // Read once more with the separator taken, for the reader's place.
+    readWith(bestSeparator);
+    reader.Unmark();
+    reader.SetFieldLimit(static_cast<std::size_t>(-1));
+    header.separator = bestSeparator;
+    header.fields = std::move(best->fields);
+    header.line = reader.Line();
+    return header;
+}
+
+namespace {
 
 class Batch {
 public:
@@ -252,27 +597,48 @@ public:
     int Run(std::FILE* stream);
 
 private:
+    // What a header column is to the batch.
+    struct Column {
+        std::string name;            // as the header writes it, blanks around removed
+        std::string key;             // ColumnKey of it
+        std::optional<Input> input;  // the input it sets; none for "name" and result columns
+        bool echoed = true;          // written back in the output (not a result column)
+    };
     // The file is unusable: the message on stderr (and as JSON on stdout).
     int Malformed(long long line, const std::string& what);
     bool ReadHeader(CsvReader& reader);
+    bool TakeHeader(long long line, const std::vector<std::string>& names);
+    void WriteHeader();
     void WriteRow(long long row, const Outcome* outcome, const Failure* failure);
+    // The echoed columns' texts of the current record.
+    const std::string* EchoedFields();
 
     const Request& m_base;
     Request m_row;
     Output& m_out;
     std::string m_fileName;
 
-    std::vector<std::optional<Input>> m_columns;  // per column: its input, or none for "name"
-    std::vector<std::string> m_names;             // the header's column names
+    std::vector<Column> m_columns;
+    std::vector<std::size_t> m_echoed;  // the echoed columns' positions
+    bool m_echoAll = true;              // every column is echoed, in order
+    std::optional<char> m_namedSeparator;
+    char m_separator = ',';
+    char m_decimal = '.';  // of the output's figures
+    // Whether the tool's own texts may hold the separator: they hold letters,
+    // digits, blanks, '=', '-' and the decimal separator, but never a
+    // semicolon or a tab, and a comma only as the decimal separator.
+    bool m_ownTextsMayHoldSeparator = true;
     std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
+    std::vector<std::string> m_echoedFields;
     std::size_t m_count = 0;
     InputTexts m_inputs;
     InputNames m_inputNames;  // how a row's failure names the inputs
 };
 
 int Batch::Malformed(long long line, const std::string& what) {
-    const std::string where = m_fileName + ":" + std::to_string(line) + ": " + what;
+    const std::string where =
+        m_fileName + ":" + std::to_string(line) + ": " + ShortenedInTheMiddle(what);
     if (m_base.json) {
         m_out.Text() += FailureJson({"EBadFile", where, {}}, true);
         m_out.Written();
@@ -283,79 +649,183 @@ int Batch::Malformed(long long line, const std::string& what) {
 }
 
 bool Batch::ReadHeader(CsvReader& reader) {
-    switch (reader.Next(m_fields, m_count)) {
-        case CsvReader::Result::Record:
-            break;
-        case CsvReader::Result::End:
-            Malformed(reader.Line(), "no header row (the file is empty)");
-            return false;
-        case CsvReader::Result::Malformed:
-            Malformed(reader.Line(), reader.Error());
-            return false;
+    const HeaderRow header = ReadHeaderRow(reader, [](std::string_view name) {
+        const std::string key = ColumnKey(name);
+        return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
+    });
+    if (!header.error.empty()) {
+        Malformed(header.line, header.error);
+        return false;
     }
-    for (std::size_t i = 0; i < m_count; ++i) {
-        const std::string name = Trimmed(m_fields[i]);
-        for (const std::string& earlier : m_names) {
-            if (earlier == name) {
-                Malformed(reader.Line(), "column '" + name + "' given twice");
+    m_namedSeparator = reader.NamedSeparator();
+    m_separator = header.separator;
+    // Figures are written for the spreadsheet that wrote the file: with the
+    // locale's decimal separator unless the file's fields are separated by
+    // commas (or the locale's separator is the file's).
+    const char decimal = DecimalSeparator();
+    m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
+    m_ownTextsMayHoldSeparator =
+        decimal == m_separator || (m_separator != ',' && m_separator != ';' && m_separator != '\t');
+    return TakeHeader(header.line, header.fields);
+}
+
+bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
+    std::vector<std::string> overrides;
+    for (const std::string& field : names) {
+        Column column;
+        column.name = std::string(TrimmedBlanks(field));
+        column.key = ColumnKey(field);
+        if (column.key.empty()) {
+            // A column without a name, as a spreadsheet writes one that was
+            // left without a heading: carried through unread, as "name" is.
+            m_columns.push_back(std::move(column));
+            continue;
+        }
+        for (const Column& earlier : m_columns) {
+            if (earlier.key == column.key) {
+                Malformed(line, "column '" + column.name + "' given twice");
                 return false;
             }
         }
-        const std::optional<Input> input = InputNamed(name);
-        if (!input && name != kNameColumn) {
-            std::string what = "unknown column '" + name + "'";
-            if (const auto closest = ClosestColumn(name)) {
-                what += "; did you mean " + std::string(*closest) + "?";
+        column.input = InputNamed(column.key);
+        if (!column.input && column.key != kNameColumn) {
+            if (IsResultColumn(column.key)) {
+                // The tool's own output read again: its results are made anew.
+                column.echoed = false;
+            } else {
+                std::string what = "unknown column '" + column.name + "'";
+                if (const auto closest = ClosestColumn(column.key)) {
+                    what += "; did you mean " + std::string(*closest) + "?";
+                }
+                Malformed(line, what);
+                return false;
             }
-            Malformed(reader.Line(), what);
-            return false;
         }
-        if (input && m_base.inputs.Given(*input)) {
-            Malformed(reader.Line(),
-                      "column '" + name + "' is also given as --" + name + " on the command line");
-            return false;
+        if (column.input && m_base.inputs.Given(*column.input)) {
+            // The command line's value holds for every row.
+            overrides.push_back("--" + column.key + " overrides the column '" + column.name + "'");
+            column.input.reset();
         }
-        m_columns.push_back(input);
-        m_names.push_back(name);
-        if (input) m_inputNames.Column(*input, name);
+        if (column.input) m_inputNames.Column(*column.input, column.name);
+        m_columns.push_back(std::move(column));
     }
-    if (m_base.json) {
-        m_json.emplace(m_names);
-    } else {
-        std::string& out = m_out.Text();
-        for (const std::string& name : m_names) {
-            AppendCsvField(out, name);
-            out += ',';
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
+        // JSON names every input it gives back: an unnamed column is left out.
+        if (m_columns[i].echoed && !(m_base.json && m_columns[i].key.empty())) {
+            m_echoed.push_back(i);
         }
-        out += kResultColumns;
-        out += '\n';
-        m_out.Written();
     }
+    m_echoAll = m_echoed.size() == m_columns.size();
+    m_fields.resize(m_columns.size());
+    // The notices come before any output, wherever the two streams go.
+    for (const std::string& notice : overrides) {
+        WriteError(std::string(kProgram) + ShortenedInTheMiddle(notice));
+    }
+    WriteHeader();
     return true;
+}
+
+void Batch::WriteHeader() {
+    if (m_base.json) {
+        std::vector<std::string> keys;
+        for (const std::size_t i : m_echoed) keys.push_back(m_columns[i].key);
+        m_json.emplace(keys);
+        return;
+    }
+    std::string& out = m_out.Text();
+    if (m_namedSeparator) {
+        out += "sep=";
+        out += m_separator;
+        out += '\n';
+    }
+    for (const std::size_t i : m_echoed) {
+        AppendCsvField(out, m_columns[i].name, m_separator);
+        out += m_separator;
+    }
+    for (const std::string_view name : kTextColumns) {
+        out.append(name);
+        out += m_separator;
+    }
+    for (const std::string_view name : kFigureColumns) {
+        out.append(name);
+        out += m_separator;
+    }
+    out.append(kErrorColumn);
+    out += '\n';
+    m_out.Written();
+}
+
+const std::string* Batch::EchoedFields() {
+    if (m_echoAll) return m_fields.data();
+    m_echoedFields.resize(m_echoed.size());
+    for (std::size_t k = 0; k < m_echoed.size(); ++k) {
+        m_echoedFields[k].assign(m_fields[m_echoed[k]]);
+    }
+    return m_echoedFields.data();
 }
 
 void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failure) {
     std::string& out = m_out.Text();
+    const std::string* fields = EchoedFields();
     if (m_base.json) {
-        m_json->Append(out, row, m_fields.data(), outcome, failure);
-    } else {
-        for (std::size_t i = 0; i < m_count; ++i) {
-            AppendCsvField(out, m_fields[i]);
-            out += ',';
-        }
-        if (failure) {
-            out += ",,,,,";
-            AppendCsvField(out, failure->message);
-        } else {
-            for (const std::string* text :
-                 {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
-                  &outcome->attackLine, &outcome->releaseLine}) {
-                AppendCsvField(out, *text, false);
-                out += ',';
-            }
-        }
-        out += '\n';
+        m_json->Append(out, row, fields, outcome, failure);
+        m_out.Written();
+        return;
     }
+    const char separator = m_separator;
+    for (std::size_t k = 0; k < m_echoed.size(); ++k) {
+        AppendCsvField(out, fields[k], separator);
+        out += separator;
+    }
+    if (failure) {
+        out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
+        AppendCsvField(out, failure->message, separator);
+    } else {
+        const auto own = [&](const std::string& text) {
+            if (m_ownTextsMayHoldSeparator) {
+                AppendOwnField(out, text, separator);
+            } else {
+                out.append(text);
+            }
+        };
+        for (const std::string* text :
+             {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
+              &outcome->attackLine, &outcome->releaseLine}) {
+            own(*text);
+            out += separator;
+        }
+        // The figures are laid out in a buffer and appended in two pieces,
+        // around the level unit.
+        const CalcState& state = outcome->state;
+        const char decimal = m_decimal;
+        char figures[8 * 25 + 8];
+        char* end = figures;
+        const auto figure = [&](std::optional<double> value) {
+            if (value) {
+                char* start = end;
+                end = WriteJsonNumber(end, *value);
+                if (decimal != '.') {
+                    // A number holds at most one point.
+                    char* point = std::find(start, end, '.');
+                    if (point != end) *point = decimal;
+                }
+            }
+            *end++ = separator;
+        };
+        figure(state.ResultingImpedance);
+        figure(state.TotalPower);
+        figure(state.ThresholdLevel);
+        out.append(figures, static_cast<std::size_t>(end - figures));
+        own(state.LevelUnit);
+        end = figures;
+        *end++ = separator;
+        figure(state.AttackMs);
+        figure(state.ReleaseMs);
+        figure(ThresholdVoltsRms(state));
+        figure(SpeakerVoltsRms(state));
+        out.append(figures, static_cast<std::size_t>(end - figures));
+    }
+    out += '\n';
     m_out.Written();
 }
 
@@ -364,49 +834,71 @@ int Batch::Run(std::FILE* stream) {
     // input, so that a pipeline sees each row's answer once its row is in.
     CsvReader reader(stream, [this] { m_out.Flush(); });
     if (!ReadHeader(reader)) return 2;
+    // A record with more fields than the header is an error however long it
+    // is: the fields past the header's are not kept.
+    reader.SetFieldLimit(m_columns.size());
 
     Calculator calculator;
     Outcome outcome;
     Failure failure;
-    bool anyFailed = false;
+    int status = 0;
     for (long long row = 1;; ++row) {
-        switch (reader.Next(m_fields, m_count)) {
-            case CsvReader::Result::Record:
-                break;
-            case CsvReader::Result::End:
-                if (!m_out.Flush()) {
-                    WriteError(std::string(kProgram) +
-                               "cannot write the output: " + std::strerror(errno));
-                    return 1;
-                }
-                return anyFailed ? 1 : 0;
-            case CsvReader::Result::Malformed:
-                return Malformed(reader.Line(), reader.Error());
+        CsvReader::Result result = reader.Next(m_fields, m_count);
+        if (result == CsvReader::Result::End) {
+            if (!m_out.Flush()) {
+                WriteError(std::string(kProgram) +
+                           "cannot write the output: " + std::strerror(errno));
+                return 1;
+            }
+            return status;
         }
-        if (m_count != m_columns.size()) {
-            return Malformed(reader.Line(),
-                             std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +
-                                 " where the header has " + std::to_string(m_columns.size()));
+        if (result == CsvReader::Result::Failed) return Malformed(reader.Line(), reader.Error());
+        if (result == CsvReader::Result::Record && reader.Blank(m_fields, m_count)) {
+            --row;  // a spreadsheet's empty row is no rig channel
+            continue;
+        }
+        // A record of another length is this row's fault; its fields are
+        // written back as far as the header goes.
+        for (std::size_t i = m_count; i < m_columns.size(); ++i) m_fields[i].clear();
+        if (result == CsvReader::Result::Record && m_count != m_columns.size()) {
+            result = CsvReader::Result::BadRecord;
         }
 
-        // Every row sets the same columns over the command line's inputs.
-        InputTexts& inputs = m_inputs;
-        for (std::size_t i = 0; i < m_count; ++i) {
-            if (m_columns[i]) inputs.Set(*m_columns[i], m_fields[i]);
-        }
-        bool failed = false;
-        std::vector<Input> refused;
-        if (std::string reason = ApplyInputs(inputs, m_row, "", &refused); !reason.empty()) {
-            failure = {"EInvalidInput", std::move(reason), m_inputNames.Of(refused)};
-            failed = true;
-        } else {
-            try {
-                calculator.Run(m_row, outcome);
-            } catch (const Exception& error) {
-                failure = {std::string(FailureKind(error)), ErrorBoxText(error.what()),
-                           m_inputNames.Of(FailingInputs(m_row))};
-                failed = true;
+        bool failed = true;
+        if (result == CsvReader::Result::BadRecord) {
+            std::string what = reader.Error();
+            if (m_count != m_columns.size()) {
+                what = std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +
+                       " where the header has " + std::to_string(m_columns.size());
             }
+            failure = {"EBadRecord", ShortenedInTheMiddle(what), {}};
+            status = 2;
+        } else {
+            // Every row sets the same columns over the command line's inputs.
+            // Choice words are read without blanks around them, numbers as
+            // the window reads its fields.
+            InputTexts& inputs = m_inputs;
+            for (std::size_t i = 0; i < m_count; ++i) {
+                const std::optional<Input> input = m_columns[i].input;
+                if (!input) continue;
+                const bool choice = *input == Input::Transducer || *input == Input::Compression ||
+                                    *input == Input::Processor;
+                inputs.Set(*input, choice ? TrimmedBlanks(m_fields[i]) : m_fields[i]);
+            }
+            std::vector<Input> refused;
+            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused); !reason.empty()) {
+                failure = {"EInvalidInput", ShortenedInTheMiddle(reason), m_inputNames.Of(refused)};
+            } else {
+                try {
+                    calculator.Run(m_row, outcome);
+                    failed = false;
+                } catch (const Exception& error) {
+                    failure = {std::string(FailureKind(error)),
+                               ShortenedInTheMiddle(ErrorBoxText(error.what())),
+                               m_inputNames.Of(FailingInputs(m_row))};
+                }
+            }
+            if (failed && status == 0) status = 1;
         }
         WriteRow(row, failed ? nullptr : &outcome, failed ? &failure : nullptr);
         // The rows before a failed row's message first, so that output and
@@ -419,7 +911,6 @@ int Batch::Run(std::FILE* stream) {
             return 1;
         }
         if (failed) {
-            anyFailed = true;
             WriteError(std::string(kProgram) + m_fileName + ":" + std::to_string(reader.Line()) +
                        ": " + FailureText(failure));
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Options.h"
@@ -11,56 +14,130 @@
 namespace limitcalc::cli {
 
 // Reads CSV records (RFC 4180) from a C stream in blocks: fields separated by
-// commas, records by CR LF or LF; a field in double quotes may hold commas,
-// line breaks and quotes (written twice). A UTF-8 byte order mark at the start
-// is skipped, and so is a line with nothing on it (an empty field must then be
-// written ""). The bytes of a field are kept as they are.
+// one character (a comma unless told otherwise), records by CR LF or LF; a
+// field in double quotes may hold separators, line breaks and quotes (written
+// twice). A byte order mark at the start is skipped: UTF-8 text is kept as it
+// is, UTF-16 (little or big endian) is converted to UTF-8 with iconv. A line
+// with nothing on it is skipped. The bytes of a field are kept as they are.
 class CsvReader {
 public:
-    enum class Result { Record, End, Malformed };
+    // Record: a record was read. BadRecord: a record was read to its end, but
+    // it holds a fault (Error() says which, Line() where); the next record
+    // follows as usual. End: no more records. Failed: the reading cannot go on
+    // (a read error, invalid UTF-16, a quoted field open at the end of the
+    // file, a header line too long).
+    enum class Result { Record, BadRecord, End, Failed };
 
     // beforeRead, when given, runs each time the reader is about to wait for
     // more input (the batch hands over the rows it has written by then).
     explicit CsvReader(std::FILE* stream, std::function<void()> beforeRead = {});
+    ~CsvReader();
+    CsvReader(const CsvReader&) = delete;
+    CsvReader& operator=(const CsvReader&) = delete;
 
-    // The next record into fields[0 .. count), reusing their memory. On
-    // Malformed, Error() says why and Line() where.
+    // Reads the opening of the file: the byte order mark, and a first line
+    // "sep=X" as a spreadsheet writes it to name its separator, which is then
+    // taken and the line skipped. Call once, before anything else; false when
+    // the file cannot be read (Error() says why).
+    bool Start();
+    // The separator that a "sep=" line named, if any.
+    std::optional<char> NamedSeparator() const { return m_namedSeparator; }
+    // Whether the file is UTF-16 (converted to UTF-8 as it is read).
+    bool Utf16() const { return m_converter != nullptr; }
+
+    char Separator() const { return m_separator; }
+    void SetSeparator(char separator);
+
+    // Mark() brings the whole next record into memory, so that Rewind() can
+    // go back to it: the header is read with each candidate separator in turn.
+    // Mark() fails when the record is longer than kMarkLimit bytes.
+    bool Mark();
+    void Rewind();
+    void Unmark() { m_marked = false; }
+    static constexpr std::size_t kMarkLimit = 1024 * 1024;
+
+    // Fields after the first `limit` of a record are counted but not kept (a
+    // record with more fields than the header is an error anyway, however
+    // long its line).
+    void SetFieldLimit(std::size_t limit) { m_fieldLimit = limit; }
+
+    // The next record into fields[0 .. min(count, limit)), reusing their
+    // memory; count is the number of fields the record has.
     Result Next(std::vector<std::string>& fields, std::size_t& count);
 
+    // Whether every field of the last record, read into fields and count, is
+    // empty or blanks (spaces, tabs).
+    bool Blank(const std::vector<std::string>& fields, std::size_t count) const;
     // The line on which the last record began, or where the fault was found.
     long long Line() const { return m_recordLine; }
     const std::string& Error() const { return m_error; }
 
 private:
     int Get();                 // the next byte, or EOF (end of file or read error)
-    bool ReadFailed();         // whether a read failed; then Error() says why
     void Unget() { --m_pos; }  // only right after a Get that gave a byte
-    Result EndOfRecord(std::vector<std::string>& fields);
+    // Appends the next bytes of the file to the buffer at m_end; false at the
+    // end of the file or on an error (m_readErrno, m_error).
+    bool ReadMore();
+    std::size_t ReadRaw(char* into, std::size_t capacity);
+    bool ReadFailed();  // whether the reading has failed; then Error() says why
     // Appends the byte just taken and those after it in the buffer up to the
     // first that ends a field's plain run: a quote or a line feed, and in an
-    // unquoted field a comma or a carriage return too. That byte stays to be
-    // taken.
+    // unquoted field the separator or a carriage return too. That byte stays
+    // to be taken.
     void AppendSpan(std::string& field, bool quoted);
+    void Fault(const char* what);  // the first fault of a record
 
     std::FILE* m_stream;
     int m_descriptor;  // -1 for a stream without one (a string in memory)
     std::function<void()> m_beforeRead;
     std::vector<char> m_buffer;
+    void* m_converter = nullptr;  // iconv_t from UTF-16
+    std::vector<char> m_raw;      // UTF-16 bytes not converted yet
+    std::size_t m_rawEnd = 0;
     bool m_atEnd = false;
+    bool m_rawAtEnd = false;
     int m_readErrno = 0;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
-    bool m_firstRecord = true;
+    bool m_marked = false;
+    std::size_t m_markPos = 0;
+    long long m_markLine = 1;
+    char m_separator = ',';
+    std::array<bool, 256> m_endsPlainRun{};  // the bytes that end an unquoted field's plain run
+    std::optional<char> m_namedSeparator;
+    std::size_t m_fieldLimit = static_cast<std::size_t>(-1);
+    std::string m_discarded;       // a field past the limit
+    bool m_discardedBlank = true;  // the fields past the limit are all blank
+    bool m_recordFault = false;
     long long m_line = 1;
     long long m_recordLine = 1;
     std::string m_error;
 };
 
+// The header of a batch file as read: its fields with the separator that
+// makes their names known, or why no separator does.
+struct HeaderRow {
+    std::vector<std::string> fields;  // empty when the header cannot be used
+    char separator = ',';
+    std::string error;  // why the header cannot be used
+    long long line = 1;
+};
+
+// Reads the opening of the file (CsvReader::Start) and its header, with the
+// separator a "sep=" line names, or else with the first of comma, semicolon
+// and tab (the semicolon first where the decimal separator is a comma) with
+// which `known` knows every name (names left empty aside, as long as one is
+// known). Leaves the reader after the header, with that separator set.
+//   "Name;Count" -> fields {"Name", "Count"}, separator ';'
+//   "name|count" -> error "no known column in the header 'name|count'; ..."
+HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known);
+
 // Runs --batch: the file's rows through the calculation, one output row per
 // input row as it comes. `request` holds the command line's inputs, which are
-// the defaults of every row. Returns the exit status: 0 every row computed, 1
-// a row failed or the output could not be written, 2 the file is unreadable or
-// malformed (the message "FILE:LINE: what" on stderr).
+// the defaults of every row; an option given there overrides a column of the
+// same input. Returns the exit status: 0 every row computed, 1 a row failed or
+// the output could not be written, 2 a record was malformed or the file could
+// not be read (the message "FILE:LINE: what" on stderr).
 int RunBatch(const Request& request, Output& out);
 
 }  // namespace limitcalc::cli

@@ -392,11 +392,12 @@ std::string HelpText() {
         "                      error's kind, message and options; with --batch,\n"
         "                      every object is one line\n"
         "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
-        "                      standard input); its header names the columns, any\n"
-        "                      of the options above without the dashes, plus \"name\";\n"
-        "                      an option given here is the default of every row and\n"
-        "                      may not also be a column; prints CSV, or JSON Lines\n"
-        "                      with --json\n"
+        "                      standard input) separated by commas, semicolons or\n"
+        "                      tabs; its header names the columns, any of the\n"
+        "                      options above without the dashes, plus \"name\"; an\n"
+        "                      option given here is the default of every row and\n"
+        "                      overrides its column; prints CSV in the file's\n"
+        "                      dialect, or JSON Lines with --json\n"
         "  -h, --help          print this help and exit\n"
         "  -V, --version       print the version and exit\n"
         "\n"
@@ -405,7 +406,8 @@ std::string HelpText() {
         "when it begins with '-'. \"--\" ends the options.\n"
         "\n"
         "Exit status: 0 done; 1 the calculation failed, or a batch row did (the\n"
-        "error is on stderr); 2 the command line or the batch file is wrong.\n";
+        "error is on stderr); 2 the command line, the batch file or one of its\n"
+        "records is wrong.\n";
     return text;
 }
 

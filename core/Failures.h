@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,5 +45,26 @@ public:
 //   ErrorBoxText("Floating point overflow") == "Floating point overflow."
 //   ErrorBoxText("Done.") == "Done."    ErrorBoxText("") == ""
 std::string ErrorBoxText(std::string_view message);
+
+// A message that repeats a field's text, made short enough to show: a text of
+// more than kShortenedLimit characters keeps kShortenedKept characters at each
+// end, and a note between them says how many are left out (a field of a
+// million digits would otherwise fill the screen). Characters are Unicode code
+// points of the UTF-8 text, counted by the bytes that begin them; none is
+// split.
+//   "'" + 10000 digits + "' is not a valid floating point value."
+//   -> "'" + 1499 digits + " [... 7039 characters left out ...] " + 1462
+//      digits + "' is not a valid floating point value."
+constexpr std::size_t kShortenedLimit = 4000;
+// `limit` and `kept` may be given for a tighter room (the error box on a
+// small screen keeps only what fits).
+constexpr std::size_t kShortenedKept = 1500;
+std::string ShortenedInTheMiddle(std::string_view text, std::size_t limit = kShortenedLimit,
+                                 std::size_t kept = kShortenedKept);
+
+// The number of Unicode code points of a UTF-8 text, counted by the bytes that
+// begin them.
+//   "ação" -> 4
+std::size_t CharacterCount(std::string_view text);
 
 }  // namespace limitcalc

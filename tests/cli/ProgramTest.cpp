@@ -1139,11 +1139,45 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 const std::string kResultHeader =
-    "impedance_text,total_power_text,threshold_text,attack_text,release_text,error\n";
-// The five texts of the design-time values, as CSV fields.
+    "impedance_text,total_power_text,threshold_text,attack_text,release_text,"
+    "resulting_impedance_ohms,total_power_w,threshold_level,level_unit,attack_ms,release_ms,"
+    "threshold_vrms,speaker_vrms,error\n";
+// The five texts and the figures of the design-time values, as CSV fields.
 const std::string kDefaultTexts =
     "Impedância resultante = 2 ohms,Potência total dos falantes = 2400 W,THRESHOLD = 4dBu,"
-    "ATTACK = 1ms,RELEASE = 20 ms,";
+    "ATTACK = 1ms,RELEASE = 20 ms,2,2400,4,dBu,1,20,1.2276529879838798,80,";
+// The empty texts and figures of a failed row.
+const std::string kNoResults(13, ',');
+
+// The text in UTF-16 with its byte order mark, as "Unicode text" is saved.
+// The text is UTF-8 of the Basic Multilingual Plane.
+std::string Utf16(const std::string& utf8, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        unsigned code = b;
+        std::size_t length = 1;
+        if (b >= 0xE0) {
+            code = b & 0x0FU;
+            length = 3;
+        } else if (b >= 0xC0) {
+            code = b & 0x1FU;
+            length = 2;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3FU);
+        }
+        i += length;
+        const char high = static_cast<char>(code >> 8);
+        const char low = static_cast<char>(code & 0xFF);
+        out += littleEndian ? low : high;
+        out += littleEndian ? high : low;
+    }
+    return out;
+}
+
+// The header of the results with another separator.
+std::string ResultHeader(char separator) { return Replaced(kResultHeader, ",", {separator}); }
 
 struct BatchCase {
     const char* name;
@@ -1185,18 +1219,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Quoted fields with a comma, doubled quotes and a line break; CR LF
         // line ends, a byte order mark, a blank line skipped; columns in any
         // order. The line break comes out visible.
-        BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
-                  {},
-                  "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
-                  "\"two\r\nlines\",\"4\",\"\"\r\n",
-                  false,
-                  "C.UTF-8",
-                  "name,count,gain," + kResultHeader +
-                      "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
-                      "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 ms,\n"
-                      "two\\x0d\\x0alines,4,,,,,,,'' is not a valid floating point value.\n",
-                  "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
-                  1},
+        BatchCase{
+            "QuotedFieldsCrLfAndByteOrderMark",
+            {},
+            "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
+            "\"two\r\nlines\",\"4\",\"\"\r\n",
+            false,
+            "C.UTF-8",
+            "name,count,gain," + kResultHeader +
+                "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
+                "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
+                "ms,8,600,16.034506536380665,dBu,1,20,"
+                "4.906829323859608,97.97958971132712,\n"
+                "two\\x0d\\x0alines,4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
+            "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
+            1},
         // A failing row does not stop the batch; its texts stay empty.
         BatchCase{"FailingRowAmongGoodOnes",
                   {},
@@ -1204,8 +1241,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "C.UTF-8",
                   "impedance,count," + kResultHeader + "8,4," + kDefaultTexts +
-                      "\n8,0,,,,,,Floating point division by zero.\n"
-                      "0,0,,,,,,Invalid floating point operation.\n8,4," +
+                      "\n8,0,,,,,,,,,,,,,,Floating point division by zero.\n"
+                      "0,0,,,,,,,,,,,,,,Invalid floating point operation.\n8,4," +
                       kDefaultTexts + "\n",
                   "limitcalc-cli: FILE:3: impedance, count: Floating point division by zero.\n"
                   "limitcalc-cli: FILE:4: impedance, count: Invalid floating point operation.\n",
@@ -1220,7 +1257,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "impedance,cutoff," + kResultHeader +
                       "\"1,5\",1500,\"Impedância resultante = 0,375 ohms\",Potência total dos "
                       "falantes = 2400 W,THRESHOLD = 4dBu,\"ATTACK = 0,67ms\",\"RELEASE = 13,33 "
-                      "ms\",\n1.5,1000,,,,,,'1.5' is not a valid floating point value.\n",
+                      "ms\",0.375,2400,4,dBu,0.6666666666666666,13.333333333333332,"
+                      "1.2276529879838798,34.64101615137755,\n1.5,1000,,,,,,,,,,,,,,'1.5' is not a "
+                      "valid floating point value.\n",
                   "limitcalc-cli: FILE:3: impedance: '1.5' is not a valid floating point "
                   "value.\n",
                   1},
@@ -1231,52 +1270,61 @@ INSTANTIATE_TEST_SUITE_P(
                   "C.UTF-8",
                   "transducer,processor," + kResultHeader +
                       "driver,2,Impedância resultante = 2 ohms,Potência total dos drivers = 2400 "
-                      "W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,\n",
+                      "W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,-18,dB,0.5,10,"
+                      "1.2276529879838798,80,\n",
                   "",
                   0},
         // Options on the command line are the defaults of every row.
-        BatchCase{"CommandLineOptionsAreDefaults",
-                  {"--processor", "2", "--gain=26"},
-                  "count\n4\n1\n",
-                  false,
-                  "C.UTF-8",
-                  "count," + kResultHeader +
-                      "4,Impedância resultante = 2 ohms,Potência total dos falantes = 2400 "
-                      "W,THRESHOLD = -7.7dB,ATTACK = 1ms,RELEASE = 20 ms,\n"
-                      "1,Impedância resultante = 8 ohms,Potência total dos falantes = 600 "
-                      "W,THRESHOLD = -6dB,ATTACK = 1ms,RELEASE = 20 ms,\n",
-                  "",
-                  0},
+        BatchCase{
+            "CommandLineOptionsAreDefaults",
+            {"--processor", "2", "--gain=26"},
+            "count\n4\n1\n",
+            false,
+            "C.UTF-8",
+            "count," + kResultHeader +
+                "4,Impedância resultante = 2 ohms,Potência total dos falantes = 2400 "
+                "W,THRESHOLD = -7.7dB,ATTACK = 1ms,RELEASE = 20 ms,2,2400,-7.726406054176149,dB,1,"
+                "20,4.006409366127275,80,\n"
+                "1,Impedância resultante = 8 ohms,Potência total dos falantes = 600 "
+                "W,THRESHOLD = -6dB,ATTACK = 1ms,RELEASE = 20 ms,8,600,-5.965493463619335,dB,1,20,"
+                "4.906829323859608,97.97958971132712,\n",
+            "",
+            0},
         // A row's own faults: a choice not among its words, both routes.
-        BatchCase{"RowInputErrors",
-                  {},
-                  "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
-                  false,
-                  "C.UTF-8",
-                  "transducer,sensitivity,gain," + kResultHeader +
-                      "tweeter,4,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker or "
-                      "driver)\n"
-                      "loudspeaker,4,26,,,,,,sensitivity and gain both given; leave one of them "
-                      "out or empty\n"
-                      "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
-                      "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 ms,\n",
-                  "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
-                  "loudspeaker or driver)\n"
-                  "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
-                  "out or empty\n",
-                  1},
+        BatchCase{
+            "RowInputErrors",
+            {},
+            "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
+            false,
+            "C.UTF-8",
+            "transducer,sensitivity,gain," + kResultHeader +
+                "tweeter,4,,,,,,,,,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker "
+                "or "
+                "driver)\n"
+                "loudspeaker,4,26,,,,,,,,,,,,,,sensitivity and gain both given; leave one of them "
+                "out or empty\n"
+                "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
+                "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 "
+                "ms,2,2400,14.273593945823851,"
+                "dBu,1,20,4.006409366127275,80,\n",
+            "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
+            "loudspeaker or driver)\n"
+            "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
+            "out or empty\n",
+            1},
         // Terminal controls in a name come out visible in CSV and on stderr.
-        BatchCase{"ControlCharactersEscaped",
-                  {},
-                  "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
-                  false,
-                  "C.UTF-8",
-                  "name,count," + kResultHeader +
-                      "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,'x\\x1b[8m' is not a valid floating "
-                      "point value.\n",
-                  "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
-                  "value.\n",
-                  1},
+        BatchCase{
+            "ControlCharactersEscaped",
+            {},
+            "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
+            false,
+            "C.UTF-8",
+            "name,count," + kResultHeader +
+                "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid floating "
+                "point value.\n",
+            "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
+            "value.\n",
+            1},
         // The file itself is wrong: status 2, FILE:LINE on stderr, the rows
         // before the fault already written.
         BatchCase{"UnknownColumn",
@@ -1287,12 +1335,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: unknown column 'cont'; did you mean count?\n",
                   2},
+        // A malformed record costs that record alone: an output row with
+        // its error, status 2 at the end.
         BatchCase{"WrongNumberOfFields",
                   {},
                   "impedance,count\n8,4\n8\n8,4\n",
                   false,
                   "C.UTF-8",
-                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts + "\n",
+                  "impedance,count," + kResultHeader + "8,4," + kDefaultTexts + "\n8,," +
+                      kNoResults + "1 field where the header has 2\n8,4," + kDefaultTexts + "\n",
                   "limitcalc-cli: FILE:3: 1 field where the header has 2\n",
                   2},
         BatchCase{"QuotedFieldNotClosed",
@@ -1308,7 +1359,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "name,count\n\"a\"b,4\n",
                   false,
                   "C.UTF-8",
-                  "name,count," + kResultHeader,
+                  "name,count," + kResultHeader + "ab,4," + kNoResults +
+                      "text after the closing quote of a field\n",
                   "limitcalc-cli: FILE:2: text after the closing quote of a field\n",
                   2},
         BatchCase{"EmptyFile",
@@ -1327,15 +1379,225 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: column 'count' given twice\n",
                   2},
-        BatchCase{"ColumnAlsoAnOption",
+        // An option on the command line holds for every row, over the column.
+        BatchCase{"OptionOverridesTheColumn",
                   {"--count", "2"},
-                  "count\n4\n",
+                  "count\n4\n1\n",
+                  false,
+                  "C.UTF-8",
+                  "count," + kResultHeader +
+                      "4,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
+                      "dBu,1,20,1.0631786746259122,97.97958971132712,\n"
+                      "1,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
+                      "dBu,1,20,1.0631786746259122,97.97958971132712,\n",
+                  "limitcalc-cli: --count overrides the column 'count'\n",
+                  0},
+        // Spreadsheet files. Under pt_BR a spreadsheet separates fields with
+        // semicolons; the output keeps them, and its figures take the decimal
+        // comma, so the spreadsheet reads them as numbers.
+        BatchCase{"SemicolonsWithDecimalCommas",
+                  {},
+                  "name;impedance;count\n\"Mid; L\";1,5;2\n",
+                  false,
+                  "pt_BR.UTF-8",
+                  "name;impedance;count;" + ResultHeader(';') +
+                      "\"Mid; L\";1,5;2;Impedância resultante = 0,75 ohms;Potência total dos "
+                      "falantes = 1200 W;THRESHOLD = 2,8dBu;ATTACK = 1ms;RELEASE = 20 ms;0,75;1200;"
+                      "2,7506126339170005;dBu;1;20;1,0631786746259122;42,42640687119285;\n",
+                  "",
+                  0},
+        // A header of one name reads alike with every separator: under a
+        // decimal comma the semicolon is taken, so "1,5" is one field.
+        BatchCase{"OneColumnUnderDecimalComma",
+                  {},
+                  "impedance\n1,5\n",
+                  false,
+                  "pt_BR.UTF-8",
+                  "impedance;" + ResultHeader(';') +
+                      "1,5;Impedância resultante = 0,375 ohms;Potência total dos falantes = 2400 "
+                      "W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;0,375;2400;4;dBu;1;20;"
+                      "1,2276529879838798;34,64101615137755;\n",
+                  "",
+                  0},
+        // Tabs, and a semicolon file under a locale with the decimal point.
+        BatchCase{"TabSeparated",
+                  {},
+                  "name\tcount\nA, B\t4\n",
+                  false,
+                  "C.UTF-8",
+                  "name\tcount\t" + ResultHeader('\t') + "A, B\t4\t" +
+                      Replaced(kDefaultTexts, ",", "\t") + "\n",
+                  "",
+                  0},
+        // A "sep=" line names the separator and comes back in the output.
+        BatchCase{"SepLine",
+                  {},
+                  "sep=;\r\nname;count\r\nA;4\r\n",
+                  false,
+                  "C.UTF-8",
+                  "sep=;\nname;count;" + ResultHeader(';') + "A;4;" +
+                      Replaced(kDefaultTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        // Any byte may be named, one above 127 too (it is no end of file).
+        BatchCase{"NamedSeparatorAboveAscii",
+                  {},
+                  "sep=\xFF\nname\xFF"
+                  "count\nA\xFF"
+                  "4\n",
+                  false,
+                  "C.UTF-8",
+                  "sep=\xFF\nname\xFF"
+                  "count\xFF" +
+                      ResultHeader('\xFF') +
+                      "A\xFF"
+                      "4\xFF" +
+                      Replaced(kDefaultTexts, ",", "\xFF") + "\n",
+                  "",
+                  0},
+        BatchCase{"HeaderWiderThanAnyRig",
+                  {},
+                  "name" + Replaced(std::string(70, ','), ",", ",count") + "\nA\n",
                   false,
                   "C.UTF-8",
                   "",
-                  "limitcalc-cli: FILE:1: column 'count' is also given as --count on the "
-                  "command line\n",
+                  "limitcalc-cli: FILE:1: the header has 71 columns, more than the tool knows\n",
                   2},
+        BatchCase{"NoSeparatorGivesKnownColumns",
+                  {},
+                  "name|count\nA|4\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: no known column in the header 'name|count'; expected "
+                  "names among name, impedance, count, unit-power, transducer, compression, "
+                  "cutoff, amp-power, sensitivity, gain, processor, separated by commas, "
+                  "semicolons or tabs\n",
+                  2},
+        // UTF-16 with its mark, either byte order, converted as it is read.
+        BatchCase{"Utf16LittleEndian",
+                  {},
+                  Utf16("name\tcount\r\nMédio\t4\r\n", true),
+                  false,
+                  "C.UTF-8",
+                  "name\tcount\t" + ResultHeader('\t') + "Médio\t4\t" +
+                      Replaced(kDefaultTexts, ",", "\t") + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16BigEndian",
+                  {},
+                  Utf16("name,count\nMédio,4\n", false),
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16Invalid",
+                  {},
+                  Utf16("name,count\nA,4\n", true) + std::string("\x00\xD8", 2) +
+                      Utf16("\n", true).substr(2),
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: the file is not valid UTF-16 (an unpaired surrogate, "
+                  "or an odd byte at the end)\n",
+                  2},
+        // Header names in any case, with '-', '_' or blanks between words;
+        // the output keeps them as written. Other names keep the suggestion.
+        BatchCase{"HeaderNamesAsPeopleWriteThem",
+                  {},
+                  "Name,IMPEDANCE, Unit Power ,Amp_Pwer\nA,8,600,3200\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: unknown column 'Amp_Pwer'; did you mean amp-power?\n",
+                  2},
+        BatchCase{"HeaderNamesMatched",
+                  {},
+                  "Name,IMPEDANCE, Unit Power ,amp_power,Transducer\nA,8,600,3200,driver\n",
+                  false,
+                  "C.UTF-8",
+                  "Name,IMPEDANCE,Unit Power,amp_power,Transducer," + kResultHeader +
+                      "A,8,600,3200,driver,Impedância resultante = 2 ohms,Potência total dos "
+                      "drivers = 2400 W,THRESHOLD = 4dBu,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,4,"
+                      "dBu,0.5,10,1.2276529879838798,80,\n",
+                  "",
+                  0},
+        BatchCase{"HeaderNameTwiceInAnotherSpelling",
+                  {},
+                  "unit-power,Unit_Power\n600,600\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: column 'Unit_Power' given twice\n",
+                  2},
+        // Columns left without a heading are carried through unread.
+        BatchCase{"UnnamedColumnsCarriedThrough",
+                  {},
+                  "name;count;;\nA;4;;note\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;;;" + ResultHeader(';') + "A;4;;note;" +
+                      Replaced(kDefaultTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        // A spreadsheet's empty rows are no channels; the line numbers of the
+        // rows after them stay those of the file.
+        BatchCase{"BlankRowsSkipped",
+                  {},
+                  "name,count\n,\n  ,\t\na,0\n\"\",\"\"\n,,,\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "a,0," + kNoResults +
+                      "Floating point division by zero.\n",
+                  "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
+                  1},
+        // Choice words are read without blanks around them; numbers keep the
+        // window's rule (blanks allowed, spaces only).
+        BatchCase{"BlanksAroundChoiceWords",
+                  {},
+                  "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
+                  false,
+                  "C.UTF-8",
+                  "name,transducer,compression,processor,count," + kResultHeader +
+                      "A, driver ,\tmax , 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
+                      "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
+                      "-18,dB,0.5,10,1.2276529879838798,80,\n",
+                  "",
+                  0},
+        // Each malformed record gets its row with the reason, and the rows
+        // after it are computed; the status tells of the malformed one.
+        BatchCase{"MalformedRecordsCostOnlyThemselves",
+                  {},
+                  "name,count\na,4\nb\nc,4,8\nd\"x,4\ne,0\nf,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "a,4," + kDefaultTexts + "\nb,," + kNoResults +
+                      "1 field where the header has 2\nc,4," + kNoResults +
+                      "3 fields where the header has 2\n\"d\"\"x\",4," + kNoResults +
+                      "quote inside a field that does not begin with one\ne,0," + kNoResults +
+                      "Floating point division by zero.\nf,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:3: 1 field where the header has 2\n"
+                  "limitcalc-cli: FILE:4: 3 fields where the header has 2\n"
+                  "limitcalc-cli: FILE:5: quote inside a field that does not begin with one\n"
+                  "limitcalc-cli: FILE:6: impedance, count: Floating point division by zero.\n",
+                  2},
+        // A field's text in a message is shortened in the middle, as the
+        // window's error box shows it; the field itself comes back whole.
+        BatchCase{"LongFieldShortenedInMessages",
+                  {},
+                  "count\n" + std::string(5000, '7') + "x\n",
+                  false,
+                  "C.UTF-8",
+                  "count," + kResultHeader + std::string(5000, '7') + "x," + kNoResults + "'" +
+                      std::string(1499, '7') + " [... 2040 characters left out ...] " +
+                      std::string(1461, '7') + "x' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:2: count: '" + std::string(1499, '7') +
+                      " [... 2040 characters left out ...] " + std::string(1461, '7') +
+                      "x' is not a valid floating point value.\n",
+                  1},
         BatchCase{"UnreadableFile",
                   {"--batch", "FILE.missing"},
                   "",
@@ -1409,8 +1671,7 @@ TEST(CliBatch, RowsMatchSingleRuns) {
 }
 
 // JSON Lines: a failed row keeps the same members as a single run, texts and
-// figures null, with the error object; a malformed file ends with an error
-// object too.
+// figures null, with the error object; so does a malformed record.
 TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
     const Finished run =
         Cli({"--json", "--batch", TestFile("json-lines", "name,count\na,0\nb,4\nc\n")});
@@ -1448,7 +1709,23 @@ TEST(CliBatch, JsonLinesForFailedRowsAndMalformedFiles) {
 
     const JsonValue malformedDocument = JsonReader(lines[2]).Document();
     const JsonObject& malformed = AsObject(malformedDocument);
-    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value), "EBadFile");
+    EXPECT_EQ(std::get<double>(malformed.at("row").value), 3);
+    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("inputs")).at("count").value), "");
+    EXPECT_EQ(std::get<std::string>(AsObject(malformed.at("error")).at("kind").value),
+              "EBadRecord");
+}
+
+// In JSON Lines the inputs are named as the tool spells its columns, however
+// the header writes them.
+TEST(CliBatch, JsonInputsUnderTheToolsNames) {
+    const Finished run = Cli(
+        {"--json", "--batch", TestFile("json-names", "Name;Unit Power;impedance_text\nA;300;x\n")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const JsonValue document = JsonReader(run.out.substr(0, run.out.find('\n'))).Document();
+    const JsonObject& inputs = AsObject(AsObject(document).at("inputs"));
+    ASSERT_EQ(inputs.size(), 2U);  // the result column is no input
+    EXPECT_EQ(std::get<std::string>(inputs.at("name").value), "A");
+    EXPECT_EQ(std::get<std::string>(inputs.at("unit-power").value), "300");
 }
 
 // A failed row's error names each input as the user gave it: the file's
@@ -1567,9 +1844,9 @@ TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
     ASSERT_TRUE(send("count\n") && awaitText(expected)) << seen;
     expected += "4," + kDefaultTexts + "\n";
     ASSERT_TRUE(send("4\n") && awaitText(expected)) << seen;
-    expected +=
-        "0,,,,,,Floating point division by zero.\n"
-        "limitcalc-cli: <stdin>:3: impedance, count: Floating point division by zero.\n";
+    expected += "0," + kNoResults +
+                "Floating point division by zero.\n"
+                "limitcalc-cli: <stdin>:3: impedance, count: Floating point division by zero.\n";
     ASSERT_TRUE(send("0\n") && awaitText(expected)) << seen;
     close(in[1]);
     char rest[256];
@@ -1579,6 +1856,50 @@ TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1) << wstatus;
+}
+
+// The tool's output, fed back (as it is, or opened and saved again by the
+// spreadsheet in its own dialect), gives the same rows: its result columns
+// are recognised and made anew.
+TEST(CliBatch, OwnOutputReadsBackToTheSameRows) {
+    struct Dialect {
+        const char* name;
+        std::string file;
+        std::string lcAll;
+    };
+    const std::vector<Dialect> dialects{
+        {"comma", "name,count,gain\n\"Sub, L\",2,32\nb,0,\nc,x,26\n", "C.UTF-8"},
+        {"semicolon", "sep=;\nName;Impedance;count\nA;1,5;2\nB;8;4\n", "pt_BR.UTF-8"},
+    };
+    for (const Dialect& d : dialects) {
+        const Finished first =
+            Spawn(LIMITCALC_CLI_PATH, {"--batch", TestFile(std::string("first-") + d.name, d.file)},
+                  d.lcAll);
+        const Finished again =
+            Spawn(LIMITCALC_CLI_PATH,
+                  {"--batch", TestFile(std::string("again-") + d.name, first.out)}, d.lcAll);
+        EXPECT_EQ(again.out, first.out) << d.name;
+        EXPECT_EQ(again.status, first.status) << d.name;
+        EXPECT_EQ(Replaced(again.err, "again-", "first-"), first.err) << d.name;
+    }
+}
+
+// A record far longer than the header is an error however long: one line of
+// ten million commas runs in a few megabytes (and is no blank row, as its
+// first field holds a text).
+TEST(CliLimits, LongRecordInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#else
+    const std::string path =
+        TestFile("ten-million-commas", "name,count\nx" + std::string(10000000, ',') + "\na,4\n");
+    const Finished run = Spawn("/bin/sh", {"-c", "ulimit -v 40000 && exec \"$0\" \"$@\"",
+                                           LIMITCALC_CLI_PATH, "--batch", path});
+    EXPECT_EQ(run.status, 2) << run.err.substr(0, 200);
+    EXPECT_EQ(run.err, "limitcalc-cli: " + path + ":2: 10000001 fields where the header has 2\n");
+    EXPECT_EQ(run.out, "name,count," + kResultHeader + "x,," + kNoResults +
+                           "10000001 fields where the header has 2\na,4," + kDefaultTexts + "\n");
+#endif
 }
 
 // The example rig file of the documentation runs cleanly.

@@ -75,4 +75,40 @@ TEST(Failures, ConvertMessageEmbedsTheTextAsData) {
               "'" + withNul + "' is not a valid floating point value");
 }
 
+// Repeated texts are shortened in the middle by characters, not bytes: the
+// kept ends hold whole characters, and the note counts what is left out.
+struct ShortenCase {
+    const char* name;
+    std::string character;  // one character, repeated
+    std::size_t repeats;
+    std::size_t leftOut;  // 0: kept whole
+};
+
+class ShortenedInTheMiddleTest : public testing::TestWithParam<ShortenCase> {};
+
+TEST_P(ShortenedInTheMiddleTest, KeepsBothEndsWhole) {
+    const ShortenCase& c = GetParam();
+    std::string text;
+    for (std::size_t i = 0; i < c.repeats; ++i) text += c.character;
+    const std::string shortened = ShortenedInTheMiddle(text);
+    if (c.leftOut == 0) {
+        EXPECT_EQ(shortened, text);
+        return;
+    }
+    std::string end;
+    for (std::size_t i = 0; i < kShortenedKept; ++i) end += c.character;
+    EXPECT_EQ(shortened,
+              end + " [... " + std::to_string(c.leftOut) + " characters left out ...] " + end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ShortenedInTheMiddleTest,
+    testing::Values(ShortenCase{"AtTheLimit", "7", kShortenedLimit, 0},
+                    ShortenCase{"OneBeyond", "7", kShortenedLimit + 1, kShortenedLimit + 1 - 3000},
+                    // More bytes than the limit, but not more characters.
+                    ShortenCase{"TwoByteCharactersAtTheLimit", "\xC3\xA9", kShortenedLimit, 0},
+                    ShortenCase{"TwoByteCharacters", "\xC3\xA9", 5000, 2000},
+                    ShortenCase{"FourByteCharacters", "\xF0\x9D\x84\x9E", 5000, 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

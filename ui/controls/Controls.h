@@ -76,7 +76,7 @@ void ShowError(const std::exception& failure);
 //   "'" + 10000 digits + "' is not a valid floating point value"
 //   -> "'" + 1499 digits + " [... 7039 characters left out ...] " + 1462
 //      digits + "' is not a valid floating point value."
-constexpr qsizetype kBoxTextLimit = 4000;
+constexpr qsizetype kBoxTextLimit = static_cast<qsizetype>(kShortenedLimit);
 QString BoxText(const std::string& message);
 
 // The text the error box shows on a screen: BoxText(), broken into lines of

@@ -199,52 +199,6 @@ void ShowError(const std::exception& failure) {
 
 namespace {
 
-// The characters kept at each end of a shortened text.
-constexpr qsizetype kBoxTextKept = 1500;
-
-// The UTF-16 position `count` code points from the start (forward) or from
-// the end (backward) of `text`.
-qsizetype CodePointsFromStart(const QString& text, qsizetype count) {
-    qsizetype i = 0;
-    for (; i < text.size() && count > 0; --count) {
-        i += text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                              : 1;
-    }
-    return i;
-}
-
-qsizetype CodePointsFromEnd(const QString& text, qsizetype count) {
-    qsizetype i = text.size();
-    for (; i > 0 && count > 0; --count) {
-        i -= text[i - 1].isLowSurrogate() && i >= 2 && text[i - 2].isHighSurrogate() ? 2 : 1;
-    }
-    return i;
-}
-
-qsizetype CodePoints(QStringView text) {
-    qsizetype count = text.size();
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        if (text[i].isLowSurrogate() && text[i - 1].isHighSurrogate()) --count;
-    }
-    return count;
-}
-
-// `text` with all but `kept` code points at each end left out, and a note in
-// their place that says how many.
-QString ShortenMiddle(const QString& text, qsizetype kept) {
-    const qsizetype headEnd = CodePointsFromStart(text, kept);
-    const qsizetype tailStart = CodePointsFromEnd(text, kept);
-    const qsizetype leftOut = CodePoints(QStringView(text).sliced(headEnd, tailStart - headEnd));
-    return text.left(headEnd) + QStringLiteral(" [... %1 characters left out ...] ").arg(leftOut) +
-           text.mid(tailStart);
-}
-
-bool WithinLimit(const QString& text) {
-    // Counted in UTF-16 units first: a text within the limit that way is
-    // within it in code points too.
-    return text.size() <= kBoxTextLimit || CodePoints(text) <= kBoxTextLimit;
-}
-
 // `text` as the box lays it out in lines of at most `lineWidth` pixels in
 // `metrics`: Qt wraps a line after its last blank, which is left to it, but
 // cannot break a word wider than the line, which gets a line break between
@@ -294,32 +248,33 @@ QString BreakLines(const QString& text, const QFontMetrics& metrics, int lineWid
 }
 
 // Fewer characters would leave out the end of the message itself.
-constexpr qsizetype kFewestKept = 48;
+constexpr std::size_t kFewestKept = 48;
 
 }  // namespace
 
 QString BoxText(const std::string& message) {
-    const QString text = QString::fromStdString(ErrorBoxText(message));
-    return WithinLimit(text) ? text : ShortenMiddle(text, kBoxTextKept);
+    return QString::fromStdString(ShortenedInTheMiddle(ErrorBoxText(message)));
 }
 
 QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int lineWidth,
                    int maxLines) {
-    const QString text = QString::fromStdString(ErrorBoxText(message));
+    const std::string text = ErrorBoxText(message);
     qsizetype lines = 0;
-    const QString first = WithinLimit(text) ? text : ShortenMiddle(text, kBoxTextKept);
-    QString fitted = BreakLines(first, metrics, lineWidth, maxLines, lines);
+    QString fitted = BreakLines(QString::fromStdString(ShortenedInTheMiddle(text)), metrics,
+                                lineWidth, maxLines, lines);
     if (lines <= maxLines) return fitted;
     // The most characters at each end that still fit, found by halving: each
     // trial lays out only what it keeps.
-    qsizetype low = kFewestKept;
-    qsizetype high =
-        std::min<qsizetype>(WithinLimit(text) ? CodePoints(text) / 2 : kBoxTextKept, kBoxTextKept);
-    fitted = BreakLines(ShortenMiddle(text, low), metrics, lineWidth, maxLines, lines);
+    const auto keeping = [&](std::size_t kept) {
+        return BreakLines(QString::fromStdString(ShortenedInTheMiddle(text, 2 * kept, kept)),
+                          metrics, lineWidth, maxLines, lines);
+    };
+    std::size_t low = kFewestKept;
+    std::size_t high = std::min(CharacterCount(text) / 2, kShortenedKept);
+    fitted = keeping(low);
     while (low < high) {
-        const qsizetype middle = (low + high + 1) / 2;
-        QString trial =
-            BreakLines(ShortenMiddle(text, middle), metrics, lineWidth, maxLines, lines);
+        const std::size_t middle = (low + high + 1) / 2;
+        QString trial = keeping(middle);
         if (lines <= maxLines) {
             low = middle;
             fitted = std::move(trial);
