@@ -1,12 +1,17 @@
 #include "Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVariant>
+
+#include <iterator>
+#include <vector>
 
 #include "AccessibleText.h"
 #include "Controls.h"
@@ -434,6 +439,131 @@ private:
     StatusBar* Bar() const { return static_cast<StatusBar*>(widget()); }
 };
 
+// The About dialog, read as a screen reader reads a dialog when it opens:
+// its labels of three words or more, in reading order. Its texts are cut
+// into many labels on the screen (a title over two, credits with their
+// heading apart, a sentence over three); here they are joined into the
+// passages they form, without the arrows that mark the credit lines. The
+// hatched band and the logo are decoration and left out.
+struct AboutPassage {
+    std::vector<const char*> labels;  // object names, in reading order
+    const char* separator;            // between the heading and each line after it
+};
+
+const AboutPassage kAboutPassages[] = {
+    {{"Label1", "Label2"}, " "},
+    {{"Label3", "Label4", "Label5", "Label6"}, "; "},
+    {{"Label8", "Label9", "Label14", "Label10"}, "; "},
+    {{"Label15", "Label16"}, " "},
+    {{"Label11", "Label13", "Label12"}, " "},
+    {{"Label7"}, " "},
+};
+constexpr int kAboutPassageCount = int(std::size(kAboutPassages));
+constexpr char kAboutPassageName[] = "AboutPassage";
+
+QObject* AboutPassageObject(QWidget* dialog, int index) {
+    for (QObject* child : dialog->children()) {
+        if (child->objectName() == QLatin1String(kAboutPassageName) &&
+            child->property("passage").toInt() == index) {
+            return child;
+        }
+    }
+    auto* object = new QObject(dialog);
+    object->setObjectName(QLatin1String(kAboutPassageName));
+    object->setProperty("passage", index);
+    return object;
+}
+
+class AboutPassageAccessible : public QAccessibleObject, public PieceTextInterface {
+public:
+    explicit AboutPassageAccessible(QObject* object) : QAccessibleObject(object) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Dialog());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name || kind == QAccessible::Value ? FullText() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !Dialog()->isVisible();
+        s.readOnly = true;
+        return s;
+    }
+    QRect rect() const override {
+        QRect all;
+        for (QLabel* label : Labels()) {
+            all |= QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        }
+        return all;
+    }
+    QString FullText() const override {
+        QStringList parts;
+        for (QLabel* label : Labels()) {
+            QString part = label->text().trimmed();
+            if (part.startsWith(QLatin1String("==>"))) part = part.mid(3).trimmed();
+            if (!part.isEmpty()) parts << part;
+        }
+        if (parts.isEmpty()) return {};
+        const QString heading = parts.takeFirst();
+        if (parts.isEmpty()) return heading;
+        return heading + QLatin1Char(' ') +
+               parts.join(QLatin1String(kAboutPassages[Index()].separator));
+    }
+
+private:
+    QWidget* Dialog() const { return static_cast<QWidget*>(object()->parent()); }
+    int Index() const { return object()->property("passage").toInt(); }
+    QList<QLabel*> Labels() const {
+        QList<QLabel*> labels;
+        for (const char* name : kAboutPassages[Index()].labels) {
+            if (auto* label = Dialog()->findChild<QLabel*>(QLatin1String(name))) labels << label;
+        }
+        return labels;
+    }
+};
+
+class AboutDialogAccessible : public QAccessibleWidget {
+public:
+    explicit AboutDialogAccessible(QWidget* dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+    int childCount() const override { return kAboutPassageCount + int(Buttons().size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index >= 0 && index < kAboutPassageCount) {
+            return QAccessible::queryAccessibleInterface(AboutPassageObject(widget(), index));
+        }
+        const QList<QWidget*> buttons = Buttons();
+        index -= kAboutPassageCount;
+        if (index < 0 || index >= buttons.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(buttons[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; child != nullptr && i < childCount(); ++i) {
+            QAccessibleInterface* mine = this->child(i);
+            if (mine != nullptr && mine->object() == child->object()) return i;
+        }
+        return -1;
+    }
+
+private:
+    QList<QWidget*> Buttons() const {
+        QList<QWidget*> buttons;
+        for (QAbstractButton* button : widget()->findChildren<QAbstractButton*>())
+            buttons << button;
+        return buttons;
+    }
+};
+
 // Speaks the readouts after they change. Qt 6.4 has no call that makes a
 // screen reader announce a text; Orca speaks a notification when it is shown,
 // wherever the focus is. So a notification that no one sees (an object, not a
@@ -480,6 +610,14 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
         object->objectName() == QLatin1String(kStatusPanelName) &&
         qobject_cast<StatusBar*>(object->parent()) != nullptr) {
         return new StatusPanelAccessible(object);
+    }
+    if (className == QLatin1String("TForm2") && object != nullptr && object->isWidgetType()) {
+        return new AboutDialogAccessible(static_cast<QWidget*>(object));
+    }
+    if (className == QLatin1String("QObject") && object != nullptr &&
+        object->objectName() == QLatin1String(kAboutPassageName) && object->parent() != nullptr &&
+        object->parent()->isWidgetType()) {
+        return new AboutPassageAccessible(object);
     }
     if (className == QLatin1String(EditField::staticMetaObject.className())) {
         if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);

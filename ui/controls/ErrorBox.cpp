@@ -159,8 +159,8 @@ void ShowError(const std::exception& failure) {
         QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, active);
         // The message can hold a field's text: show it as typed, never as markup.
         box.setTextFormat(Qt::PlainText);
-        // A screen reader announces an alert with its description.
-        box.setAccessibleDescription(text);
+        // No description: a screen reader reads an alert's message from its
+        // label, and would read a description holding it a second time.
         // Closing the box never ends the program, even with no other window shown.
         box.setAttribute(Qt::WA_QuitOnClose, false);
         box.exec();

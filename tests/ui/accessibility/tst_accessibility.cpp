@@ -427,7 +427,7 @@ void TestAccessibility::namesFollowTheWording() {
 
 void TestAccessibility::errorBoxText() {
     // The real box: an alert named by the application's title, its text as
-    // its value and description.
+    // its value.
     SetErrorPresenter({});
     int role = -1;
     QString name, value, description;
@@ -446,7 +446,8 @@ void TestAccessibility::errorBoxText() {
     QCOMPARE(role, int(QAccessible::AlertMessage));
     QCOMPARE(name, QStringLiteral("limitcalc"));
     QCOMPARE(value, QStringLiteral("Floating point division by zero."));
-    QCOMPARE(description, QStringLiteral("Floating point division by zero."));
+    // (Not its description too: a screen reader would read it twice.)
+    QVERIFY(description.isEmpty());
 }
 
 void TestAccessibility::textPieces_data() {
