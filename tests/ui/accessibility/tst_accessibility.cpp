@@ -23,6 +23,7 @@
 #include "Controls.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 using namespace limitcalc::ui;
 
@@ -75,6 +76,7 @@ private slots:
     void textPieces();
     void everyBoundaryAtEveryOffset();
     void statusBarPanels();
+    void aboutDialogPassages();
 
 private:
     std::unique_ptr<TpnlVisorPri> m_window;
@@ -587,6 +589,47 @@ void TestAccessibility::statusBarPanels() {
     g_told.clear();
     w.Timer8Timer();
     QVERIFY(g_told.empty());
+}
+
+void TestAccessibility::aboutDialogPassages() {
+    // The About dialog as a screen reader reads it when it opens: its texts
+    // joined into passages of three words or more, in reading order (top to
+    // bottom), without the arrows of the credit lines; then OK. The hatched
+    // band and the logo are not there.
+    TForm2 dialog;
+    dialog.show();
+    QAccessibleInterface* iface = Interface(&dialog);
+    QCOMPARE(int(iface->role()), int(QAccessible::Dialog));
+    QStringList passages;
+    int lastTop = -1;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(iface->indexOfChild(child), i);
+        if (child->role() == QAccessible::Button) {
+            QCOMPARE(child->text(QAccessible::Name), QStringLiteral("OK"));
+            QCOMPARE(i, iface->childCount() - 1);
+            continue;
+        }
+        QCOMPARE(int(child->role()), int(QAccessible::StaticText));
+        QCOMPARE(child->parent()->object(), &dialog);
+        const QString text = child->text(QAccessible::Name);
+        QVERIFY2(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3, qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("==>")), qPrintable(text));
+        QCOMPARE(child->textInterface()->text(0, -1), text);
+        QVERIFY(child->rect().top() > lastTop);
+        lastTop = child->rect().top();
+        passages << text;
+    }
+    QCOMPARE(passages.size(), 6);
+    QCOMPARE(passages[0], QStringLiteral("Calculadora de Limiter"));
+    QVERIFY(passages[1].startsWith(QStringLiteral("Desenvolvido por: ")));
+    QVERIFY(passages[2].startsWith(QStringLiteral("Apoio: ")));
+    QVERIFY(passages[2].contains(QLatin1Char('@')));
+    QVERIFY(passages[3].startsWith(QStringLiteral("Créditos: ")));
+    QCOMPARE(passages[4], QStringLiteral("Este software foi desenvolvido para especificar os "
+                                         "parâmetros de peaklimiter na proteção de alto falantes "
+                                         "e drivers."));
 }
 
 QTEST_MAIN(TestAccessibility)
