@@ -8,6 +8,7 @@
 #
 #   screen-reader-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
+# E2E_KEEP_LOG=FILE keeps Orca's debug log.
 set -uo pipefail
 
 app=${1:?usage: screen-reader-e2e.sh path/to/limitcalc}
@@ -31,6 +32,8 @@ fi
 open_session
 bus_pid="" launcher_pid="" orca_pid=""
 stop_all() {
+    # E2E_KEEP_LOG=FILE keeps Orca's whole debug log, pass or fail.
+    [[ -n ${E2E_KEEP_LOG:-} && -f ${log:-} ]] && cp "$log" "$E2E_KEEP_LOG"
     [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null
     [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
     [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
@@ -46,9 +49,6 @@ fail() {
     row_speech | sed 's/^/    /'
     echo "--- program output:"
     cat "$work/app.log" 2>/dev/null
-    if [[ -n ${E2E_KEEP_LOG:-} ]]; then
-        cp "$log" "$E2E_KEEP_LOG" && echo "Orca's log: $E2E_KEEP_LOG"
-    fi
     exit 1
 }
 
@@ -133,7 +133,7 @@ steps=(
     "the dBu field: whole name, one-character text selected|key Tab Tab; says Sensibilidade (dBu); says 4 selecionado; never dBu texto"
     "the dB field: whole name|key Tab Tab Tab; says Sensibilidade (dB); never dB texto"
     "the cut-off field: whole name, whole text|key Tab; says Frequência de corte superior aplicada a estes alto falantes (Hz); says 1000 selecionado; never aplicada a estes alto falantes (Hz)  texto"
-    "the processor box: its label|key Tab; says Equipamento caixa de combinação editável"
+    "the processor box: its label, once|key Tab; says-once Equipamento caixa de combinação editável"
     "CALCULAR|key Tab; says CALCULAR botão de apertar"
     "the unit power field: whole text|key Tab Tab Tab; says Potência NBR / AES do falante (Watts); says 600 selecionado"
     "the radio button: its group heard once|key Tab Tab; says Metade da compressão térmica max.; says-once Compressão Térmica no Alto-falante"
