@@ -1,39 +1,164 @@
 #include "Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+#include <QVariant>
 
+#include <iterator>
+#include <vector>
+
+#include "AccessibleText.h"
 #include "Controls.h"
 
 namespace limitcalc::ui {
 
 namespace {
 
-class PanelAccessible : public QAccessibleWidget {
+// The children a container shows to assistive technology: its child
+// widgets, less those hidden for good (hidden by the program; a container
+// that is only not shown yet keeps its children, which show with it).
+QList<QWidget*> ShownChildren(const QWidget* container) {
+    QList<QWidget*> shown;
+    for (QObject* object : container->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child != nullptr && !child->isWindow() && !child->isHidden()) shown << child;
+    }
+    return shown;
+}
+
+// A container whose hidden-for-good children are left out of the tree.
+class ContainerAccessible : public QAccessibleWidget {
 public:
-    explicit PanelAccessible(Panel* panel) : QAccessibleWidget(panel) {}
+    ContainerAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return int(ShownChildren(widget()).size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> shown = ShownChildren(widget());
+        if (index < 0 || index >= shown.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(shown[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (child == nullptr) return -1;
+        return int(ShownChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+};
+
+// A group box: named by its caption (set as its accessible name); one
+// without a caption is an unnamed pane, which a screen reader passes over
+// instead of reading the group around it twice.
+class GroupBoxAccessible : public ContainerAccessible {
+public:
+    explicit GroupBoxAccessible(GroupBox* box) : ContainerAccessible(box, QAccessible::Grouping) {}
+
+    QAccessible::Role role() const override {
+        return Box()->Caption().trimmed().isEmpty() ? QAccessible::Pane : QAccessible::Grouping;
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && Box()->Caption().trimmed().isEmpty()) return {};
+        return QAccessibleWidget::text(kind);
+    }
+
+private:
+    GroupBox* Box() const { return static_cast<GroupBox*>(widget()); }
+};
+
+// A panel. One that holds no control is a readout: a label whose name and
+// text are its caption, which a screen reader reads again at will (flat
+// review). One that holds controls is an unnamed pane.
+class PanelAccessible : public ContainerAccessible, public PieceTextInterface {
+public:
+    explicit PanelAccessible(Panel* panel) : ContainerAccessible(panel, QAccessible::StaticText) {}
 
     // Decided when asked: the interface may be made while the window is
     // still being built, before the panel has its children.
+    bool IsReadout() const { return childCount() == 0; }
+
     QAccessible::Role role() const override {
-        return childCount() == 0 ? QAccessible::StaticText : QAccessible::Pane;
+        return IsReadout() ? QAccessible::StaticText : QAccessible::Pane;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface && IsReadout()) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
     }
 
     QString text(QAccessible::Text kind) const override {
-        const QString caption = static_cast<const Panel*>(widget())->Caption();
-        // Qt's AT-SPI bridge passes value changes on only for numeric values;
-        // the description carries the caption to screen readers there.
-        if (kind == QAccessible::Value || kind == QAccessible::Description) {
-            return caption;
-        }
+        if (!IsReadout()) return QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name || kind == QAccessible::Value) return FullText();
+        return {};
+    }
+
+    QString FullText() const override { return static_cast<const Panel*>(widget())->Caption(); }
+};
+
+// A radio button without the label relation to its group box that Qt adds:
+// a screen reader reads the group's name as the button's context already,
+// and would read it a second time from the relation.
+class RadioButtonAccessible : public QAccessibleWidget {
+public:
+    explicit RadioButtonAccessible(RadioButton* button)
+        : QAccessibleWidget(button, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-            return caption;
+            return Button()->text();
         }
         return QAccessibleWidget::text(kind);
     }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = Button()->isChecked();
+        return s;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([this](const auto& relation) {
+            return relation.second == QAccessible::Label && relation.first != nullptr &&
+                   relation.first->object() == widget()->parentWidget();
+        });
+        return all;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        if (name == pressAction()) {
+            Button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    RadioButton* Button() const { return static_cast<RadioButton*>(widget()); }
 };
+
+// A control's relations without the labels that hold only part of its
+// name: a screen reader reads a label relation in place of the name, so a
+// field labelled by its unit alone would be heard as "dBu".
+QList<QPair<QAccessibleInterface*, QAccessible::Relation>> WholeLabelsOnly(
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations, const QString& name) {
+    relations.removeIf([&name](const auto& relation) {
+        return relation.second == QAccessible::Label &&
+               (relation.first == nullptr ||
+                relation.first->text(QAccessible::Name).trimmed() != name.trimmed());
+    });
+    return relations;
+}
 
 // A drop-down box: Qt's own interface, but named by the box's accessible
 // name. Its children are the list, then the box's text field.
@@ -47,6 +172,11 @@ public:
         }
         if (kind == QAccessible::Value || kind == QAccessible::Name) return Box()->currentText();
         return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        return WholeLabelsOnly(QAccessibleWidget::relations(match), text(QAccessible::Name));
     }
 
     QAccessible::State state() const override {
@@ -103,12 +233,403 @@ private:
     DropDown* Box() const { return static_cast<DropDown*>(widget()); }
 };
 
+// An edit field, or the text of a drop-down box: editable text whose pieces
+// (words, sentences...) are answered by PieceTextInterface, not by Qt's
+// QLineEdit interface, which hangs on a word or sentence at the end.
+class LineEditAccessible : public QAccessibleWidget,
+                           public PieceTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit)
+        : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) {
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // A field hidden for good (one that only holds a value for the program)
+    // is not there for assistive technology, nor are its text changes.
+    bool isValid() const override { return QAccessibleWidget::isValid() && !widget()->isHidden(); }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return FullText();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        return WholeLabelsOnly(QAccessibleWidget::relations(match), text(QAccessible::Name));
+    }
+
+    void setText(QAccessible::Text kind, const QString& text) override {
+        if (kind == QAccessible::Value) {
+            Edit()->setText(text);
+            return;
+        }
+        QAccessibleWidget::setText(kind, text);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Edit()->isReadOnly();
+        s.readOnly = Edit()->isReadOnly();
+        s.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        s.selectableText = true;
+        // A drop-down box has the focus for its text: the text is where the
+        // caret moves, which a screen reader speaks only for the focused
+        // object.
+        // (The box may be the focus widget with its text as focus proxy, so
+        // that neither says it has the focus.)
+        if (auto* box = qobject_cast<DropDown*>(Edit()->parentWidget())) {
+            QWidget* focus = QApplication::focusWidget();
+            s.focused =
+                s.focused || (focus != nullptr && (focus == box || box->isAncestorOf(focus)));
+        }
+        return s;
+    }
+
+    // What a screen reader may read: nothing of a password.
+    QString FullText() const override {
+        return Edit()->echoMode() == QLineEdit::Normal ? Edit()->text() : QString();
+    }
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+        *startOffset = int(Edit()->selectionStart());
+        *endOffset = int(Edit()->selectionEnd());
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override {
+        setSelection(0, startOffset, endOffset);
+    }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) Edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex != 0) return;
+        Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+
+    // On the screen: measured from the caret, which knows how far the text
+    // is scrolled.
+    QRect characterRect(int offset) const override {
+        const QString all = FullText();
+        if (offset < 0 || offset >= all.size()) return {};
+        const QFontMetrics metrics(Edit()->font());
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int caretX = caret.center().x();
+        const int left = caretX + metrics.horizontalAdvance(all.left(offset)) -
+                         metrics.horizontalAdvance(all.left(Edit()->cursorPosition()));
+        const int width = metrics.horizontalAdvance(all.mid(offset, 1));
+        return QRect(Edit()->mapToGlobal(QPoint(left, caret.top())), QSize(width, caret.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override {
+        (void)startIndex;
+        Edit()->setCursorPosition(endIndex);
+    }
+
+    // As the user would edit: through a selection and typing.
+    void deleteText(int startOffset, int endOffset) override {
+        Edit()->setSelection(startOffset, endOffset - startOffset);
+        Edit()->del();
+    }
+    void insertText(int offset, const QString& text) override {
+        Edit()->setCursorPosition(offset);
+        Edit()->insert(text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString& text) override {
+        Edit()->setSelection(startOffset, endOffset - startOffset);
+        Edit()->insert(text);
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// The status bar and its three panels (the time, the date, the title), each
+// a label a screen reader reads at will. The panels are drawn by the bar, so
+// each is represented by an object (not a widget) of the bar's. The clock's
+// ticks tell assistive technology nothing: it would chatter every second.
+constexpr char kStatusPanelName[] = "StatusBarPanel";
+constexpr int kStatusPanels = 3;
+
+QObject* StatusPanelObject(StatusBar* bar, int panel) {
+    for (QObject* child : bar->children()) {
+        if (child->objectName() == QLatin1String(kStatusPanelName) &&
+            child->property("panel").toInt() == panel) {
+            return child;
+        }
+    }
+    auto* object = new QObject(bar);
+    object->setObjectName(QLatin1String(kStatusPanelName));
+    object->setProperty("panel", panel);
+    return object;
+}
+
+class StatusPanelAccessible : public QAccessibleObject, public PieceTextInterface {
+public:
+    explicit StatusPanelAccessible(QObject* object) : QAccessibleObject(object) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Bar());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name || kind == QAccessible::Value ? FullText() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !Bar()->isVisible();
+        s.readOnly = true;
+        return s;
+    }
+    QRect rect() const override {
+        const QRect local = Bar()->PanelRect(Panel());
+        return QRect(Bar()->mapToGlobal(local.topLeft()), local.size());
+    }
+    QString FullText() const override { return Bar()->PanelText(Panel()); }
+
+private:
+    StatusBar* Bar() const { return static_cast<StatusBar*>(object()->parent()); }
+    int Panel() const { return object()->property("panel").toInt(); }
+};
+
+class StatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit StatusBarAccessible(StatusBar* bar) : QAccessibleWidget(bar, QAccessible::StatusBar) {}
+
+    int childCount() const override { return kStatusPanels; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= kStatusPanels) return nullptr;
+        return QAccessible::queryAccessibleInterface(StatusPanelObject(Bar(), index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; child != nullptr && i < kStatusPanels; ++i) {
+            if (child->object() == StatusPanelObject(Bar(), i)) return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < kStatusPanels; ++i) {
+            QAccessibleInterface* panel = child(i);
+            if (panel != nullptr && panel->rect().contains(x, y)) return panel;
+        }
+        return nullptr;
+    }
+
+private:
+    StatusBar* Bar() const { return static_cast<StatusBar*>(widget()); }
+};
+
+// The About dialog, read as a screen reader reads a dialog when it opens:
+// its labels of three words or more, in reading order. Its texts are cut
+// into many labels on the screen (a title over two, credits with their
+// heading apart, a sentence over three); here they are joined into the
+// passages they form, without the arrows that mark the credit lines. The
+// hatched band and the logo are decoration and left out.
+struct AboutPassage {
+    std::vector<const char*> labels;  // object names, in reading order
+    const char* separator;            // between the heading and each line after it
+};
+
+const AboutPassage kAboutPassages[] = {
+    {{"Label1", "Label2"}, " "},
+    {{"Label3", "Label4", "Label5", "Label6"}, "; "},
+    {{"Label8", "Label9", "Label14", "Label10"}, "; "},
+    {{"Label15", "Label16"}, " "},
+    {{"Label11", "Label13", "Label12"}, " "},
+    {{"Label7"}, " "},
+};
+constexpr int kAboutPassageCount = int(std::size(kAboutPassages));
+constexpr char kAboutPassageName[] = "AboutPassage";
+
+QObject* AboutPassageObject(QWidget* dialog, int index) {
+    for (QObject* child : dialog->children()) {
+        if (child->objectName() == QLatin1String(kAboutPassageName) &&
+            child->property("passage").toInt() == index) {
+            return child;
+        }
+    }
+    auto* object = new QObject(dialog);
+    object->setObjectName(QLatin1String(kAboutPassageName));
+    object->setProperty("passage", index);
+    return object;
+}
+
+class AboutPassageAccessible : public QAccessibleObject, public PieceTextInterface {
+public:
+    explicit AboutPassageAccessible(QObject* object) : QAccessibleObject(object) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(Dialog());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name || kind == QAccessible::Value ? FullText() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = !Dialog()->isVisible();
+        s.readOnly = true;
+        return s;
+    }
+    QRect rect() const override {
+        QRect all;
+        for (QLabel* label : Labels()) {
+            all |= QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        }
+        return all;
+    }
+    QString FullText() const override {
+        QStringList parts;
+        for (QLabel* label : Labels()) {
+            QString part = label->text().trimmed();
+            if (part.startsWith(QLatin1String("==>"))) part = part.mid(3).trimmed();
+            if (!part.isEmpty()) parts << part;
+        }
+        if (parts.isEmpty()) return {};
+        const QString heading = parts.takeFirst();
+        if (parts.isEmpty()) return heading;
+        return heading + QLatin1Char(' ') +
+               parts.join(QLatin1String(kAboutPassages[Index()].separator));
+    }
+
+private:
+    QWidget* Dialog() const { return static_cast<QWidget*>(object()->parent()); }
+    int Index() const { return object()->property("passage").toInt(); }
+    QList<QLabel*> Labels() const {
+        QList<QLabel*> labels;
+        for (const char* name : kAboutPassages[Index()].labels) {
+            if (auto* label = Dialog()->findChild<QLabel*>(QLatin1String(name))) labels << label;
+        }
+        return labels;
+    }
+};
+
+class AboutDialogAccessible : public QAccessibleWidget {
+public:
+    explicit AboutDialogAccessible(QWidget* dialog)
+        : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+    int childCount() const override { return kAboutPassageCount + int(Buttons().size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index >= 0 && index < kAboutPassageCount) {
+            return QAccessible::queryAccessibleInterface(AboutPassageObject(widget(), index));
+        }
+        const QList<QWidget*> buttons = Buttons();
+        index -= kAboutPassageCount;
+        if (index < 0 || index >= buttons.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(buttons[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; child != nullptr && i < childCount(); ++i) {
+            QAccessibleInterface* mine = this->child(i);
+            if (mine != nullptr && mine->object() == child->object()) return i;
+        }
+        return -1;
+    }
+
+private:
+    QList<QWidget*> Buttons() const {
+        QList<QWidget*> buttons;
+        for (QAbstractButton* button : widget()->findChildren<QAbstractButton*>())
+            buttons << button;
+        return buttons;
+    }
+};
+
+// Speaks the readouts after they change. Qt 6.4 has no call that makes a
+// screen reader announce a text; Orca speaks a notification when it is shown,
+// wherever the focus is. So a notification that no one sees (an object, not a
+// widget) holds the announcement and is "shown" with each new one.
+constexpr char kAnnouncerName[] = "ReadoutAnnouncement";
+
+class AnnouncementAccessible : public QAccessibleObject {
+public:
+    explicit AnnouncementAccessible(QObject* announcer) : QAccessibleObject(announcer) {}
+
+    QAccessibleInterface* parent() const override {
+        auto* owner = qobject_cast<QWidget*>(object()->parent());
+        return owner != nullptr ? QAccessible::queryAccessibleInterface(owner->window()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Name ? object()->property("text").toString() : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+};
+
 QAccessibleInterface* ControlsFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(Panel::staticMetaObject.className())) {
         if (auto* panel = qobject_cast<Panel*>(object)) return new PanelAccessible(panel);
     }
     if (className == QLatin1String(DropDown::staticMetaObject.className())) {
         if (auto* box = qobject_cast<DropDown*>(object)) return new DropDownAccessible(box);
+    }
+    if (className == QLatin1String(GroupBox::staticMetaObject.className())) {
+        if (auto* box = qobject_cast<GroupBox*>(object)) return new GroupBoxAccessible(box);
+    }
+    if (className == QLatin1String(RadioButton::staticMetaObject.className())) {
+        if (auto* button = qobject_cast<RadioButton*>(object))
+            return new RadioButtonAccessible(button);
+    }
+    if (className == QLatin1String(StatusBar::staticMetaObject.className())) {
+        if (auto* bar = qobject_cast<StatusBar*>(object)) return new StatusBarAccessible(bar);
+    }
+    if (className == QLatin1String("QObject") && object != nullptr &&
+        object->objectName() == QLatin1String(kStatusPanelName) &&
+        qobject_cast<StatusBar*>(object->parent()) != nullptr) {
+        return new StatusPanelAccessible(object);
+    }
+    if (className == QLatin1String("TForm2") && object != nullptr && object->isWidgetType()) {
+        return new AboutDialogAccessible(static_cast<QWidget*>(object));
+    }
+    if (className == QLatin1String("QObject") && object != nullptr &&
+        object->objectName() == QLatin1String(kAboutPassageName) && object->parent() != nullptr &&
+        object->parent()->isWidgetType()) {
+        return new AboutPassageAccessible(object);
+    }
+    if (className == QLatin1String(EditField::staticMetaObject.className())) {
+        if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);
+    }
+    if (className == QLatin1String("QObject") && object != nullptr &&
+        object->objectName() == QLatin1String(kAnnouncerName)) {
+        return new AnnouncementAccessible(object);
+    }
+    // A drop-down box's own text field.
+    if (className == QLatin1String("QLineEdit") && object != nullptr &&
+        qobject_cast<DropDown*>(object->parent()) != nullptr) {
+        return new LineEditAccessible(static_cast<QLineEdit*>(object));
     }
     return nullptr;
 }
@@ -124,10 +645,32 @@ void InstallAccessibility() {
 }
 
 void NotifyPanelCaptionChanged(Panel* panel) {
-    QAccessibleValueChangeEvent value(panel, panel->Caption());
-    QAccessible::updateAccessibility(&value);
-    QAccessibleEvent description(panel, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&description);
+    QAccessibleEvent name(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+
+    QWidget* owner = panel->parentWidget();
+    if (owner == nullptr) return;
+    QObject* announcer =
+        owner->findChild<QObject*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
+    if (announcer == nullptr) {
+        announcer = new QObject(owner);
+        announcer->setObjectName(QLatin1String(kAnnouncerName));
+    }
+    if (announcer->property("pending").toBool()) return;
+    announcer->setProperty("pending", true);
+    QTimer::singleShot(0, announcer, [announcer, owner] {
+        announcer->setProperty("pending", false);
+        QStringList captions;
+        bool stale = true;
+        for (Panel* readout : owner->findChildren<Panel*>(Qt::FindDirectChildrenOnly)) {
+            captions << readout->Caption();
+            stale = stale && readout->Caption() == readout->accessibleName();
+        }
+        announcer->setProperty("text", stale ? QStringLiteral("Resultados desatualizados")
+                                             : captions.join(QStringLiteral(", ")));
+        QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    });
 }
 
 }  // namespace limitcalc::ui

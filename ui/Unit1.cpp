@@ -373,14 +373,9 @@ void RefreshAccessibleNames(TpnlVisorPri& window) {
         }
     }
     for (GroupBox* box : window.findChildren<GroupBox*>()) {
-        // A box without a caption of its own is named by the group around it
-        // (else Qt would name it by that group's caption with its rule).
-        QString name = GroupName(box->Caption());
-        for (auto* outer = qobject_cast<GroupBox*>(box->parentWidget());
-             name.isEmpty() && outer != nullptr;
-             outer = qobject_cast<GroupBox*>(outer->parentWidget())) {
-            name = GroupName(outer->Caption());
-        }
+        // A box without a caption stays unnamed: a screen reader passes over
+        // it rather than read the group around it a second time.
+        const QString name = GroupName(box->Caption());
         if (box->accessibleName() != name) box->setAccessibleName(name);
     }
 }

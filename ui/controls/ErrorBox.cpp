@@ -184,10 +184,9 @@ void ShowError(const std::exception& failure) {
         QMessageBox box(QMessageBox::Critical, title, QString(), QMessageBox::Ok, active);
         // The message can hold a field's text: show it as typed, never as markup.
         box.setTextFormat(Qt::PlainText);
-        const QString text = ScreenBoxText(box, failure.what());
-        box.setText(text);
-        // A screen reader announces an alert with its description.
-        box.setAccessibleDescription(text);
+        box.setText(ScreenBoxText(box, failure.what()));
+        // No description: a screen reader reads an alert's message from its
+        // label, and would read a description holding it a second time.
         // Closing the box never ends the program, even with no other window shown.
         box.setAttribute(Qt::WA_QuitOnClose, false);
         box.exec();

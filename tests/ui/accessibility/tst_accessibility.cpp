@@ -18,10 +18,12 @@
 #include <memory>
 #include <vector>
 
+#include "AccessibleText.h"
 #include "CalcState.h"
 #include "Controls.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 using namespace limitcalc::ui;
 
@@ -51,8 +53,6 @@ QAccessibleInterface* Interface(QObject* object) {
 
 QString Name(QObject* object) { return Interface(object)->text(QAccessible::Name); }
 
-QString Value(QObject* object) { return Interface(object)->text(QAccessible::Value); }
-
 }  // namespace
 
 class TestAccessibility : public QObject {
@@ -72,6 +72,11 @@ private slots:
     void readoutsAfterFailure();
     void namesFollowTheWording();
     void errorBoxText();
+    void textPieces_data();
+    void textPieces();
+    void everyBoundaryAtEveryOffset();
+    void statusBarPanels();
+    void aboutDialogPassages();
 
 private:
     std::unique_ptr<TpnlVisorPri> m_window;
@@ -140,15 +145,20 @@ void TestAccessibility::controls_data() {
         {"Button5", QAccessible::Button, "40x / 32dB", ""},
         {"Edit6", QAccessible::EditableText, "Sensibilidade (dB)", "DIGITE a sensibilidade em dB do amplificador"},
         {"Button1", QAccessible::Button, "CALCULAR", ""},
-        {"Panel3", QAccessible::StaticText, "THRESHOLD", "THRESHOLD"},
-        {"Panel4", QAccessible::StaticText, "ATTACK", "ATTACK"},
-        {"Panel5", QAccessible::StaticText, "RELEASE", "RELEASE"},
+        {"Panel3", QAccessible::StaticText, "THRESHOLD", ""},
+        {"Panel4", QAccessible::StaticText, "ATTACK", ""},
+        {"Panel5", QAccessible::StaticText, "RELEASE", ""},
         {"Panel1", QAccessible::Pane, "", ""},
+        {"StatusBar1", QAccessible::StatusBar, "", ""},
         {"GroupBox1", QAccessible::Grouping, "DADOS DO ALTO FALANTE", ""},
         {"GroupBox4", QAccessible::Grouping, "Compressão Térmica no Alto-falante", ""},
         {"GroupBox3", QAccessible::Grouping, "DADOS DO CROSSOVER / GERENCIADOR", ""},
         {"GroupBox2", QAccessible::Grouping, "DADOS DO AMPLIFICADOR", ""},
         {"GroupBox7", QAccessible::Grouping, "Sensibilidade (Escolha uma opção ou digite o valor)", ""},
+        // Without a caption: a pane a screen reader passes over, not the
+        // outer group's name a second time.
+        {"GroupBox6", QAccessible::Pane, "", ""},
+        {"GroupBox5", QAccessible::Pane, "", ""},
         {"Label3", QAccessible::StaticText, "Impedância nominal (Ohms)", ""},
         {"Label5", QAccessible::StaticText, "2 ohms", ""},
     };
@@ -184,12 +194,25 @@ void TestAccessibility::controls() {
 }
 
 void TestAccessibility::buddies_data() {
-    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("label");
+    // A screen reader reads a label relation in place of the name: a control
+    // is labelled only by a label that holds its whole name; one whose
+    // labels hold only parts of it ("dBu", the power line's pieces) has none.
+    // Radio buttons are not labelled by their group box, whose name a screen
+    // reader reads as their context already.
     const char* const rows[][2] = {
-        {"ComboBox2", "Label20"}, {"Edit1", "Label3"},      {"Edit2", "Label4"},
-        {"Edit3", "Label2"},      {"ComboBox1", "Label19"}, {"Edit5", "Label16"},
-        {"Edit4", "Label7"},      {"Edit7", "Label13"},     {"Edit6", "Label14"},
+        {"ComboBox2", "Label20"},
+        {"Edit1", "Label3"},
+        {"Edit2", "Label4"},
+        {"Edit3", "Label2"},
+        {"ComboBox1", "Label19"},
+        {"Edit5", ""},
+        {"Edit4", ""},
+        {"Edit7", ""},
+        {"Edit6", ""},
+        {"RadioButton1", ""},
+        {"RadioButton2", ""},
     };
     for (const auto& row : rows) {
         QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
@@ -197,15 +220,16 @@ void TestAccessibility::buddies_data() {
 }
 
 void TestAccessibility::buddies() {
-    // The label beside a field is related to it as its label.
-    QFETCH(QString, field);
+    QFETCH(QString, control);
     QFETCH(QString, label);
-    QAccessibleInterface* fieldIface = Interface(m_window->findChild<QWidget*>(field));
-    bool labelled = false;
-    for (const auto& [other, relation] : fieldIface->relations(QAccessible::Label)) {
-        labelled = labelled || other->object()->objectName() == label;
+    QAccessibleInterface* iface = Interface(m_window->findChild<QWidget*>(control));
+    QStringList labels;
+    for (const auto& [other, relation] : iface->relations(QAccessible::Label)) {
+        labels << other->object()->objectName();
+        QCOMPARE(other->text(QAccessible::Name).trimmed(),
+                 iface->text(QAccessible::Name).trimmed());
     }
-    QVERIFY2(labelled, qPrintable(field + " is not labelled by " + label));
+    QCOMPARE(labels, label.isEmpty() ? QStringList{} : QStringList{label});
 }
 
 // Walks what a screen reader finds below `iface`, visible or not.
@@ -244,40 +268,100 @@ void TestAccessibility::wholeTree() {
     // Edit1-Edit7 and the two boxes with their line edits.
     QCOMPARE(fields, 11);
     QCOMPARE(Name(m_window->ComboBox1->lineEdit()), QStringLiteral("Equipamento"));
-    QCOMPARE(Name(m_window->GroupBox6), Name(m_window->GroupBox7));
+    // What is hidden for good (the attack divisor's field and its label) is
+    // not there at all; its text changes are not told either.
+    for (QObject* hidden :
+         {static_cast<QObject*>(m_window->Edit8), static_cast<QObject*>(m_window->Label17)}) {
+        for (QAccessibleInterface* iface : found) {
+            QVERIFY2(iface->object() != hidden, qPrintable(hidden->objectName() + " is exposed"));
+        }
+    }
+    QVERIFY(!Interface(m_window->GroupBox2)->isValid() ||
+            Interface(m_window->GroupBox2)
+                    ->indexOfChild(QAccessible::queryAccessibleInterface(m_window->Edit8)) < 0);
+    QVERIFY(QAccessible::queryAccessibleInterface(m_window->Edit8) == nullptr ||
+            !QAccessible::queryAccessibleInterface(m_window->Edit8)->isValid());
+}
+
+// The readouts' text as a screen reader reads it at will: name, value and
+// the whole text of their text interface, all the caption.
+void ExpectReadout(Panel* panel, const QString& caption) {
+    QAccessibleInterface* iface = Interface(panel);
+    QCOMPARE(panel->Caption(), caption);
+    QCOMPARE(iface->text(QAccessible::Name), caption);
+    QCOMPARE(iface->text(QAccessible::Value), caption);
+    QVERIFY(iface->text(QAccessible::Description).isEmpty());
+    QAccessibleTextInterface* text = iface->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(0, text->characterCount()), caption);
+}
+
+// What the screen reader was last told to announce: the notification shown.
+QString Announced(QWidget* window) {
+    QObject* announcer = nullptr;
+    for (const Told& told : g_told) {
+        if (told.type == QAccessible::ObjectShow && told.object != nullptr &&
+            told.object->objectName() == QLatin1String("ReadoutAnnouncement")) {
+            announcer = told.object;
+        }
+    }
+    if (announcer == nullptr || announcer->parent() == nullptr ||
+        qobject_cast<QWidget*>(announcer->parent())->window() != window) {
+        return {};
+    }
+    QAccessibleInterface* iface = Interface(announcer);
+    return iface->role() == QAccessible::Notification ? iface->text(QAccessible::Name) : QString();
+}
+
+int CountAnnounced() {
+    int count = 0;
+    for (const Told& told : g_told) {
+        count += told.type == QAccessible::ObjectShow && told.object != nullptr &&
+                 told.object->objectName() == QLatin1String("ReadoutAnnouncement");
+    }
+    return count;
 }
 
 void TestAccessibility::readoutsBeforeAndAfterCalcular() {
     TpnlVisorPri& w = *m_window;
-    Panel* const readouts[] = {w.Panel3, w.Panel4, w.Panel5};
-    for (Panel* panel : readouts) QCOMPARE(Value(panel), panel->Caption());
+    ExpectReadout(w.Panel3, QStringLiteral("THRESHOLD"));
+    ExpectReadout(w.Panel4, QStringLiteral("ATTACK"));
+    ExpectReadout(w.Panel5, QStringLiteral("RELEASE"));
 
+    // CALCULAR: the new texts, each told as a new name (no value change,
+    // which Qt cannot pass on for text), and the three announced once, when
+    // the handler is done.
     Dispatch([&w] { w.Button1Click(); });
-    QCOMPARE(Value(w.Panel3), QStringLiteral("THRESHOLD = 4dBu"));
-    QCOMPARE(Value(w.Panel4), QStringLiteral("ATTACK = 1ms"));
-    QCOMPARE(Value(w.Panel5), QStringLiteral("RELEASE = 20 ms"));
-    for (Panel* panel : readouts) {
-        // The heading stays the name; the screen reader is told the new value.
-        QCOMPARE(Name(panel),
-                 panel->objectName() == QLatin1String("Panel3")   ? QStringLiteral("THRESHOLD")
-                 : panel->objectName() == QLatin1String("Panel4") ? QStringLiteral("ATTACK")
-                                                                  : QStringLiteral("RELEASE"));
-        QCOMPARE(Interface(panel)->text(QAccessible::Description), panel->Caption());
-        QCOMPARE(CountTold(panel, QAccessible::ValueChanged), 1);
-        QCOMPARE(CountTold(panel, QAccessible::DescriptionChanged), 1);
+    QCOMPARE(CountAnnounced(), 0);
+    QTRY_COMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QStringLiteral("THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"));
+    ExpectReadout(w.Panel3, QStringLiteral("THRESHOLD = 4dBu"));
+    ExpectReadout(w.Panel4, QStringLiteral("ATTACK = 1ms"));
+    ExpectReadout(w.Panel5, QStringLiteral("RELEASE = 20 ms"));
+    for (Panel* panel : {w.Panel3, w.Panel4, w.Panel5}) {
+        QCOMPARE(CountTold(panel, QAccessible::NameChanged), 1);
+        QCOMPARE(CountTold(panel, QAccessible::ValueChanged), 0);
+        QCOMPARE(CountTold(panel, QAccessible::DescriptionChanged), 0);
     }
 
     // The same result again changes nothing, and tells nothing.
     g_told.clear();
     Dispatch([&w] { w.Button1Click(); });
-    for (Panel* panel : readouts) QCOMPARE(CountTold(panel, QAccessible::ValueChanged), 0);
+    QTest::qWait(20);
+    QVERIFY(g_told.empty());
 
-    // Stale again: the headings are the values once more.
+    // Stale again: the headings, and the change said.
     Dispatch([&w] { w.Edit7Change(); });
-    QCOMPARE(Value(w.Panel3), QStringLiteral("THRESHOLD"));
-    QCOMPARE(Value(w.Panel4), QStringLiteral("ATTACK"));
-    QCOMPARE(Value(w.Panel5), QStringLiteral("RELEASE"));
-    for (Panel* panel : readouts) QCOMPARE(CountTold(panel, QAccessible::ValueChanged), 1);
+    QTRY_COMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QStringLiteral("Resultados desatualizados"));
+    ExpectReadout(w.Panel3, QStringLiteral("THRESHOLD"));
+    ExpectReadout(w.Panel5, QStringLiteral("RELEASE"));
+
+    // Stale while stale: nothing to say.
+    g_told.clear();
+    Dispatch([&w] { w.Edit7Change(); });
+    QTest::qWait(20);
+    QCOMPARE(CountAnnounced(), 0);
 }
 
 void TestAccessibility::readoutsAfterFailure() {
@@ -288,32 +372,37 @@ void TestAccessibility::readoutsAfterFailure() {
     QVERIFY(shown.isEmpty());
 
     // A negative power fails the threshold after the attack and release are
-    // written: the values are what the panels show, the new times and the
-    // earlier threshold.
+    // written: what the panels show is what is read and announced, the new
+    // times and the earlier threshold.
     w.Edit5->SetText(QStringLiteral("2000"));
     w.Edit3->SetText(QStringLiteral("-600"));
+    QTest::qWait(20);
     g_told.clear();
     Dispatch([&w] { w.Button1Click(); });
     QCOMPARE(shown, QStringList{QStringLiteral("Invalid floating point operation.")});
-    QCOMPARE(Value(w.Panel3), QStringLiteral("THRESHOLD = 4dBu"));
-    QCOMPARE(Value(w.Panel4), QStringLiteral("ATTACK = 0.5ms"));
-    QCOMPARE(Value(w.Panel5), QStringLiteral("RELEASE = 10 ms"));
-    QCOMPARE(CountTold(w.Panel3, QAccessible::ValueChanged), 0);
-    QCOMPARE(CountTold(w.Panel4, QAccessible::ValueChanged), 1);
-    QCOMPARE(CountTold(w.Panel5, QAccessible::ValueChanged), 1);
+    ExpectReadout(w.Panel3, QStringLiteral("THRESHOLD = 4dBu"));
+    ExpectReadout(w.Panel4, QStringLiteral("ATTACK = 0.5ms"));
+    ExpectReadout(w.Panel5, QStringLiteral("RELEASE = 10 ms"));
+    QCOMPARE(CountTold(w.Panel3, QAccessible::NameChanged), 0);
+    QCOMPARE(CountTold(w.Panel4, QAccessible::NameChanged), 1);
+    QCOMPARE(CountTold(w.Panel5, QAccessible::NameChanged), 1);
+    QTRY_COMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QStringLiteral("THRESHOLD = 4dBu, ATTACK = 0.5ms, RELEASE = 10 ms"));
 
     // A field that is no number fails before any readout is written.
     w.Edit3->SetText(QStringLiteral("600"));
     w.Edit5->SetText(QStringLiteral("abc"));
+    QTest::qWait(20);
     g_told.clear();
     Dispatch([&w] { w.Button1Click(); });
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.last(), QStringLiteral("'abc' is not a valid floating point value."));
+    QTest::qWait(20);
     for (Panel* panel : {w.Panel3, w.Panel4, w.Panel5}) {
-        QCOMPARE(Value(panel), panel->Caption());
-        QCOMPARE(CountTold(panel, QAccessible::ValueChanged), 0);
+        QCOMPARE(CountTold(panel, QAccessible::NameChanged), 0);
     }
-    QCOMPARE(Value(w.Panel4), QStringLiteral("ATTACK = 0.5ms"));
+    QCOMPARE(CountAnnounced(), 0);
+    ExpectReadout(w.Panel4, QStringLiteral("ATTACK = 0.5ms"));
 }
 
 void TestAccessibility::namesFollowTheWording() {
@@ -340,7 +429,7 @@ void TestAccessibility::namesFollowTheWording() {
 
 void TestAccessibility::errorBoxText() {
     // The real box: an alert named by the application's title, its text as
-    // its value and description.
+    // its value.
     SetErrorPresenter({});
     int role = -1;
     QString name, value, description;
@@ -359,7 +448,188 @@ void TestAccessibility::errorBoxText() {
     QCOMPARE(role, int(QAccessible::AlertMessage));
     QCOMPARE(name, QStringLiteral("limitcalc"));
     QCOMPARE(value, QStringLiteral("Floating point division by zero."));
-    QCOMPARE(description, QStringLiteral("Floating point division by zero."));
+    // (Not its description too: a screen reader would read it twice.)
+    QVERIFY(description.isEmpty());
+}
+
+void TestAccessibility::textPieces_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    using A = QAccessible;
+    struct Row {
+        const char* name;
+        const char* text;
+        A::TextBoundaryType boundary;
+        int offset;
+        const char *at, *before, *after;
+    };
+    // clang-format off
+    const Row rows[] = {
+        // The end of the text: where Qt's own answer never came back.
+        {"word at the end", "20x / 26dB", A::WordBoundary, 10, "26dB", "/ ", ""},
+        {"word at the end (-1)", "20x / 26dB", A::WordBoundary, -1, "26dB", "/ ", ""},
+        {"sentence at the end", "Um. Dois.", A::SentenceBoundary, 9, "Dois.", "Um. ", ""},
+        {"line at the end", "3200", A::LineBoundary, 4, "3200", "", ""},
+        {"paragraph at the end", "3200", A::ParagraphBoundary, 4, "3200", "", ""},
+        {"char at the end", "3200", A::CharBoundary, 4, "", "0", ""},
+        {"none at the end", "3200", A::NoBoundary, 4, "3200", "", ""},
+        // Inside and at the start.
+        {"word with its blanks after", "20x / 26dB", A::WordBoundary, 1, "20x ", "", "/ "},
+        {"word on its blank", "20x / 26dB", A::WordBoundary, 3, "20x ", "", "/ "},
+        {"blanks before the first word", "    ALTO FALANTE", A::WordBoundary, 2, "    ", "", "ALTO "},
+        {"first word after blanks", "    ALTO FALANTE", A::WordBoundary, 4, "ALTO ", "    ", "FALANTE"},
+        {"sentence at the start", "Um. Dois.", A::SentenceBoundary, 0, "Um. ", "", "Dois."},
+        {"char at the start", "3200", A::CharBoundary, 0, "3", "", "2"},
+        {"a surrogate pair is one char", "a\xF0\x9D\x84\x9E", A::CharBoundary, 2, "\xF0\x9D\x84\x9E", "a", ""},
+        {"second line", "ab\ncd", A::LineBoundary, 4, "cd", "ab\n", ""},
+        // The empty text, and offsets outside the text.
+        {"empty word", "", A::WordBoundary, 0, "", "", ""},
+        {"empty sentence", "", A::SentenceBoundary, 0, "", "", ""},
+        {"empty char", "", A::CharBoundary, 0, "", "", ""},
+        {"past the end", "3200", A::WordBoundary, 99, "3200", "", ""},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << QString::fromUtf8(row.text) << int(row.boundary) << row.offset
+                                << QString::fromUtf8(row.at) << QString::fromUtf8(row.before)
+                                << QString::fromUtf8(row.after);
+    }
+}
+
+void TestAccessibility::textPieces() {
+    QFETCH(QString, text);
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(QString, at);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const auto kind = QAccessible::TextBoundaryType(boundary);
+    auto piece = [&text](TextPiece p) { return text.mid(p.start, p.end - p.start); };
+    QCOMPARE(piece(PieceAt(text, offset, kind)), at);
+    QCOMPARE(piece(PieceBefore(text, offset, kind)), before);
+    QCOMPARE(piece(PieceAfter(text, offset, kind)), after);
+}
+
+void TestAccessibility::everyBoundaryAtEveryOffset() {
+    // Every edit field and each box's text, with texts a user may type (one
+    // word, several, sentences, none): every boundary at every offset, the
+    // end included, answers with a piece that holds the offset, and the text
+    // between two offsets is exactly that (the selection echoed whole).
+    TpnlVisorPri& w = *m_window;
+    const QString texts[] = {QStringLiteral("3200"), QStringLiteral("4"), QString(),
+                             QStringLiteral("    ALTO FALANTE"),
+                             QStringLiteral("Um teste. Outro, aqui!  Fim")};
+    const QAccessible::TextBoundaryType kinds[] = {
+        QAccessible::CharBoundary,      QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+        QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary};
+    QLineEdit* const edits[] = {w.Edit1, w.Edit4, w.Edit7, w.ComboBox1->lineEdit(),
+                                w.ComboBox2->lineEdit()};
+    for (QLineEdit* edit : edits) {
+        QAccessibleInterface* iface = Interface(edit);
+        QCOMPARE(int(iface->role()), int(QAccessible::EditableText));
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text != nullptr);
+        for (const QString& content : texts) {
+            edit->setText(content);
+            const int length = int(content.size());
+            QCOMPARE(text->characterCount(), length);
+            QCOMPARE(text->text(0, length), content);
+            for (int offset = 0; offset <= length; ++offset) {
+                for (QAccessible::TextBoundaryType kind : kinds) {
+                    int start = -2, end = -2;
+                    const QString piece = text->textAtOffset(offset, kind, &start, &end);
+                    const QString where = edit->objectName() + QStringLiteral(" '%1' at %2 kind %3")
+                                                                   .arg(content)
+                                                                   .arg(offset)
+                                                                   .arg(int(kind));
+                    QVERIFY2(0 <= start && start <= end && end <= length, qPrintable(where));
+                    QVERIFY2(start <= offset && (offset < end || offset == end), qPrintable(where));
+                    QCOMPARE(piece, content.mid(start, end - start));
+                    QCOMPARE(text->text(start, end), piece);
+                    if (kind != QAccessible::CharBoundary && length > 0) {
+                        QVERIFY2(end > start, qPrintable(where));
+                    }
+                    text->textBeforeOffset(offset, kind, &start, &end);
+                    QVERIFY2(end <= offset || kind != QAccessible::CharBoundary, qPrintable(where));
+                    text->textAfterOffset(offset, kind, &start, &end);
+                    QVERIFY2(start >= offset || kind != QAccessible::CharBoundary,
+                             qPrintable(where));
+                }
+            }
+            // The whole text selected, as Tab leaves it: read whole.
+            edit->selectAll();
+            int start = -1, end = -1;
+            text->selection(0, &start, &end);
+            QCOMPARE(text->text(start, end), content);
+        }
+    }
+}
+
+void TestAccessibility::statusBarPanels() {
+    // The status bar's three panels, readable at will; the clock's tick
+    // changes their texts but tells assistive technology nothing.
+    TpnlVisorPri& w = *m_window;
+    w.Timer8Timer();
+    QAccessibleInterface* bar = Interface(w.StatusBar1);
+    QCOMPARE(bar->childCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* panel = bar->child(i);
+        QVERIFY(panel != nullptr);
+        QCOMPARE(int(panel->role()), int(QAccessible::StaticText));
+        QCOMPARE(panel->text(QAccessible::Name), w.StatusBar1->PanelText(i));
+        QVERIFY(!panel->text(QAccessible::Name).isEmpty());
+        QCOMPARE(panel->textInterface()->text(0, -1), w.StatusBar1->PanelText(i));
+        QCOMPARE(bar->indexOfChild(panel), i);
+        QCOMPARE(panel->parent()->object(), w.StatusBar1);
+    }
+    g_told.clear();
+    w.Timer8Timer();
+    QVERIFY(g_told.empty());
+}
+
+void TestAccessibility::aboutDialogPassages() {
+    // The About dialog as a screen reader reads it when it opens: its texts
+    // joined into passages of three words or more, in reading order (top to
+    // bottom), without the arrows of the credit lines; then OK. The hatched
+    // band and the logo are not there.
+    TForm2 dialog;
+    dialog.show();
+    QAccessibleInterface* iface = Interface(&dialog);
+    QCOMPARE(int(iface->role()), int(QAccessible::Dialog));
+    QStringList passages;
+    int lastTop = -1;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(iface->indexOfChild(child), i);
+        if (child->role() == QAccessible::Button) {
+            QCOMPARE(child->text(QAccessible::Name), QStringLiteral("OK"));
+            QCOMPARE(i, iface->childCount() - 1);
+            continue;
+        }
+        QCOMPARE(int(child->role()), int(QAccessible::StaticText));
+        QCOMPARE(child->parent()->object(), &dialog);
+        const QString text = child->text(QAccessible::Name);
+        QVERIFY2(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3, qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("==>")), qPrintable(text));
+        QCOMPARE(child->textInterface()->text(0, -1), text);
+        QVERIFY(child->rect().top() > lastTop);
+        lastTop = child->rect().top();
+        passages << text;
+    }
+    QCOMPARE(passages.size(), 6);
+    QCOMPARE(passages[0], QStringLiteral("Calculadora de Limiter"));
+    QVERIFY(passages[1].startsWith(QStringLiteral("Desenvolvido por: ")));
+    QVERIFY(passages[2].startsWith(QStringLiteral("Apoio: ")));
+    QVERIFY(passages[2].contains(QLatin1Char('@')));
+    QVERIFY(passages[3].startsWith(QStringLiteral("Créditos: ")));
+    QCOMPARE(passages[4], QStringLiteral("Este software foi desenvolvido para especificar os "
+                                         "parâmetros de peaklimiter na proteção de alto falantes "
+                                         "e drivers."));
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# What a blind user hears: the real program on a private X server and a
+# private session bus, read by Debian's screen reader Orca over AT-SPI, driven
+# by real key presses and clicks (xdotool). Orca runs with its speech
+# initialisation stubbed out (no audio device is needed); every utterance is
+# read from its debug log ("SPEECH OUTPUT: '...'"). One table of steps and
+# what Orca must say, run in order on one session.
+#
+#   screen-reader-e2e.sh path/to/limitcalc
+# Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
+# E2E_KEEP_LOG=FILE keeps Orca's debug log.
+set -uo pipefail
+
+app=${1:?usage: screen-reader-e2e.sh path/to/limitcalc}
+here=$(dirname "$0")
+source "$here/../../scripts/private-x.sh"
+require_tools Xvfb xdotool dbus-launch perl
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+python=/usr/bin/python3
+for tool in "$bus_launcher" "$python"; do
+    [[ -x $tool ]] || { echo "SKIP: $tool is not installed (at-spi2-core, python3)"; exit 77; }
+done
+if ! "$python" -c 'import pyatspi, orca.orca_platform' 2>/dev/null; then
+    echo "SKIP: Orca (the orca package, with python3-pyatspi) is not installed"
+    exit 77
+fi
+if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf-\?8'; then
+    echo "SKIP: the pt_BR.UTF-8 locale is not generated (scripts/install-deps test)"
+    exit 77
+fi
+
+open_session
+bus_pid="" launcher_pid="" orca_pid=""
+stop_all() {
+    # E2E_KEEP_LOG=FILE keeps Orca's whole debug log, pass or fail.
+    [[ -n ${E2E_KEEP_LOG:-} && -f ${log:-} ]] && cp "$log" "$E2E_KEEP_LOG"
+    [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null
+    [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
+    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+    close_session
+}
+trap stop_all EXIT
+
+log="$work/orca.log"
+current=""
+fail() {
+    echo "FAIL: ${current:+$current: }$*"
+    echo "--- what Orca said in this row:"
+    row_speech | sed 's/^/    /'
+    echo "--- program output:"
+    cat "$work/app.log" 2>/dev/null
+    exit 1
+}
+
+# Everything Orca said since line $1 of its log, one utterance a line.
+speech_since() {
+    tail -n +"$1" "$log" 2>/dev/null |
+        perl -ne 'print "$1\n" if /SPEECH OUTPUT: \x27(.*)\x27(?: voice=\w+)?(?: ?[\[{].*)?$/'
+}
+row_start=1
+row_speech() { speech_since "$row_start"; }
+mark_row() { row_start=$(($(wc -l <"$log") + 1)); }
+
+# Waits up to $2 seconds until the log holds a line matching the extended
+# regular expression $1 (from line $3 on).
+wait_log() {
+    local pattern=$1 seconds=$2 from=${3:-1} i
+    for ((i = 0; i < seconds * 10; i++)); do
+        tail -n +"$from" "$log" 2>/dev/null | grep -Eq -- "$pattern" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A private X server, a private session bus with the accessibility bus on it,
+# the program with Qt's accessibility on, and Orca; all in Brazilian
+# Portuguese, as the program's users hear it.
+start_private_x "$work" || fail "Xvfb did not start"
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
+eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
+bus_pid=$DBUS_SESSION_BUS_PID
+export DBUS_SESSION_BUS_ADDRESS
+"$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+launcher_pid=$!
+for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | head -n1)
+    [[ -n $wid ]] && break
+    sleep 0.1
+done
+[[ -n $wid ]] || fail "no visible window named limitcalc"
+eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+menu=${E2E_MENU_HEIGHT:-19}
+cx=$X cy=$((Y + menu))  # the client area, below the menu bar (no window manager)
+
+# The start-up reveal ends about 4.2 s after start, with the start-up
+# refresh. Orca comes after it: Qt tells a screen reader that a widget shown
+# later is showing but never that it became visible, so an Orca that saw the
+# hidden groups would leave them out of its flat review.
+sleep 5
+mkdir -p "$work/prefs"
+: >"$log"
+"$python" "$here/orca-logged.py" "$work/prefs" "$log" >"$work/orca.out" 2>&1 &
+orca_pid=$!
+# Ready once it has announced itself and the program's window.
+wait_log "SPEECH OUTPUT: 'limitcalc" 30 || { cat "$work/orca.out"; fail "Orca did not start"; }
+sleep 1
+
+# ---- Steps -----------------------------------------------------------------
+# Each row: "what it checks|step; step; ..." run in order on the one session.
+#   key KEY...         real key presses (xdotool key); KEY*N presses it N times
+#   type TEXT          typed characters
+#   click X,Y          a click at client coordinates
+#   within SECONDS     the time the following says steps may take (default 5)
+#   says TEXT          some utterance since the row began holds TEXT
+#   says-once TEXT     exactly one utterance holds TEXT (after a settling pause)
+#   never TEXT         no utterance holds TEXT (after a settling pause)
+#   alive              the program still answers: a new utterance follows End
+# An utterance is one SPEECH OUTPUT line; TEXT is a fixed string.
+steps=(
+    # Keyboard order: every field with its whole name and its whole selected
+    # text; each group heard once.
+    "Tab into the window: the power field, named whole, its text whole|key Tab; says Potência por canal em 2 ohms (Watts); says 3200 selecionado; never Potência por canal em  texto"
+    "the first preset: the sensitivity group heard once, no nameless inner group|key Tab; says 4dBu / 1,228V botão de apertar; says-once Sensibilidade (Escolha uma opção ou digite o valor)"
+    "the dBu field: whole name, one-character text selected|key Tab Tab; says Sensibilidade (dBu); says 4 selecionado; never dBu texto"
+    "the dB field: whole name|key Tab Tab Tab; says Sensibilidade (dB); never dB texto"
+    "the cut-off field: whole name, whole text|key Tab; says Frequência de corte superior aplicada a estes alto falantes (Hz); says 1000 selecionado; never aplicada a estes alto falantes (Hz)  texto"
+    "the processor box: its label, once|key Tab; says-once Equipamento caixa de combinação editável"
+    "CALCULAR|key Tab; says CALCULAR botão de apertar"
+    "the unit power field: whole text|key Tab Tab Tab; says Potência NBR / AES do falante (Watts); says 600 selecionado"
+    "the radio button: its group heard once|key Tab Tab; says Metade da compressão térmica max.; says-once Compressão Térmica no Alto-falante"
+    # The results, by key and by click; stale announced.
+    "Space on CALCULAR speaks the three results|key Tab*10; key space; says THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"
+    "a new sensitivity makes the results stale, and says so|key shift+Tab*6; type 3; says Resultados desatualizados"
+    "a click on CALCULAR speaks the new results|click 100,445; says THRESHOLD = 3dBu, ATTACK = 1ms, RELEASE = 20 ms"
+    # Word and sentence queries at both ends of a field and of a box's text:
+    # each answered within a second, and the program goes on.
+    "Ctrl+Left from the end of a field|key shift+Tab*2; key End; within 2; key ctrl+Left; says 1000; alive"
+    "Ctrl+Right at the end of a field|key End ctrl+Right ctrl+Right; alive"
+    "Ctrl+Right and Ctrl+Left at the start of a field|key Home; within 2; key ctrl+Right; says 1000; key Home ctrl+Left; alive"
+    "say all (by sentence) from the end and from the start of a field|key End KP_Add; alive; key Home KP_Add; within 2; says 1000"
+    "Ctrl+Left from the end of a drop-down box's text|key Tab; key End; within 2; key ctrl+Left; says QX; key ctrl+Left; says Quorvent; alive"
+    "Ctrl+Right at both ends of the box's text, say all at its end|key End ctrl+Right; alive; key Home ctrl+Right; alive; key End KP_Add; alive"
+    # The status bar, read at will (Orca+KP_Enter twice): its three panels.
+    "the status bar read at will|key --delay 150 Insert+KP_Enter Insert+KP_Enter; says barra de status; says limitcalc - cálculo do limitador de pico; saysre [0-9]{2}:[0-9]{2}:[0-9]{2}; saysre [0-9]{2}/[0-9]{2}/[0-9]{4}"
+    # The readouts read at will: flat review of the current line.
+    "flat review reads the results, each once|key shift+Tab; key KP_Subtract; key --delay 300 KP_Page_Up*16; says ATTACK = 1ms; never ATTACK ATTACK; key KP_Subtract"
+    # Help > Sobre: the dialog's texts in reading order, no arrows read out.
+    "the About dialog heard whole when it opens|click 58,-9; click 62,12; within 8; says Calculadora de Limiter; says Desenvolvido por:; says Apoio:; says Créditos:; says @; never ==>; key Return"
+    # A bad number: the message heard once.
+    "a field that is no number: the error heard once|click 630,224; key ctrl+a; type abc; key Tab Tab space; within 6; says-once 'abc' is not a valid floating point value.; key Return"
+    # A drop-down box's change is heard once.
+    "a new row in a drop-down box is heard once|click 250,40; key Down Down; says-once DRIVER / TWEETER"
+)
+
+timeout=5
+says() {
+    local text=$1 i
+    for ((i = 0; i < timeout * 10; i++)); do
+        row_speech | grep -Fq -- "$text" && return 0
+        sleep 0.1
+    done
+    fail "Orca did not say \"$text\" within ${timeout}s"
+}
+saysre() {
+    local pattern=$1 i
+    for ((i = 0; i < timeout * 10; i++)); do
+        row_speech | grep -Eq -- "$pattern" && return 0
+        sleep 0.1
+    done
+    fail "Orca said nothing matching /$pattern/ within ${timeout}s"
+}
+count_said() { row_speech | grep -Fc -- "$1"; }
+settle() { sleep 1.5; }
+alive() {
+    local before
+    before=$(speech_since "$row_start" | wc -l)
+    xdotool key End
+    local i
+    for ((i = 0; i < 20; i++)); do
+        (($(speech_since "$row_start" | wc -l) > before)) && return 0
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+        sleep 0.1
+    done
+    # End at the end may say nothing new: ask for the current line instead.
+    xdotool key KP_Up
+    for ((i = 0; i < 20; i++)); do
+        (($(speech_since "$row_start" | wc -l) > before)) && return 0
+        sleep 0.1
+    done
+    fail "the program did not answer within 4 s (hung?)"
+}
+
+for row in "${steps[@]}"; do
+    current=${row%%|*}
+    mark_row
+    timeout=5
+    IFS=';' read -ra actions <<<"${row#*|}"
+    for action in "${actions[@]}"; do
+        action=${action# }
+        verb=${action%% *}
+        arg=${action#"$verb"}
+        arg=${arg# }
+        case $verb in
+            key)
+                keys=()
+                for k in $arg; do
+                    if [[ $k == *\** ]]; then
+                        for ((n = 0; n < ${k#*\*}; n++)); do keys+=("${k%\**}"); done
+                    else
+                        keys+=("$k")
+                    fi
+                done
+                [[ ${keys[0]} == --delay ]] || keys=(--delay 250 "${keys[@]}")
+                xdotool key "${keys[@]}"
+                sleep 0.3
+                ;;
+            type) xdotool type --delay 80 "$arg" ;;
+            click)
+                xdotool mousemove --sync $((cx + ${arg%,*})) $((cy + ${arg#*,})) click 1
+                sleep 0.3
+                ;;
+            within) timeout=$arg ;;
+            says) says "$arg" ;;
+            saysre) saysre "$arg" ;;
+            says-once)
+                says "$arg"
+                settle
+                n=$(count_said "$arg")
+                ((n == 1)) || fail "Orca said \"$arg\" $n times, not once"
+                ;;
+            never)
+                settle
+                n=$(count_said "$arg")
+                ((n == 0)) || fail "Orca said \"$arg\""
+                ;;
+            alive) alive ;;
+            *) fail "unknown step '$action'" ;;
+        esac
+    done
+    echo "ok: $current"
+done
+echo "PASS: Orca said what each row expects"
