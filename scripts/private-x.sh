@@ -25,6 +25,20 @@ start_private_x() {
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 }
 
+#   wait_for_window NAME_REGEX [TENTHS]
+# sets wid to the first visible window whose name matches, waiting up to
+# TENTHS tenths of a second (100 unless given); wid is empty when none came.
+wait_for_window() {
+    local name=$1 tenths=${2:-100} _
+    wid=""
+    for _ in $(seq "$tenths"); do
+        wid=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1)
+        [[ -n $wid ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 #   require_tools TOOL...
 # exits with status 77 (skipped) when one of the tools is not installed.
 require_tools() {

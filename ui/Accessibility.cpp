@@ -363,29 +363,36 @@ private:
 constexpr char kStatusPanelName[] = "StatusBarPanel";
 constexpr int kStatusPanels = 3;
 
-QObject* StatusPanelObject(StatusBar* bar, int panel) {
-    for (QObject* child : bar->children()) {
-        if (child->objectName() == QLatin1String(kStatusPanelName) &&
-            child->property("panel").toInt() == panel) {
+// The object that stands for piece `index` of `owner` (a status bar panel, a
+// passage of a dialog) where no widget of its own does: made at the first
+// question and kept as the owner's child, so that a screen reader gets the
+// same object each time.
+QObject* PieceObject(QObject* owner, const char* name, int index) {
+    for (QObject* child : owner->children()) {
+        if (child->objectName() == QLatin1String(name) &&
+            child->property("piece").toInt() == index) {
             return child;
         }
     }
-    auto* object = new QObject(bar);
-    object->setObjectName(QLatin1String(kStatusPanelName));
-    object->setProperty("panel", panel);
+    auto* object = new QObject(owner);
+    object->setObjectName(QLatin1String(name));
+    object->setProperty("piece", index);
     return object;
 }
 
-class StatusPanelAccessible : public QAccessibleObject, public PieceTextInterface {
+// A piece of read-only text that a screen reader reads at will, represented
+// by such an object: no children, named and valued by its whole text,
+// invisible while its owner is.
+class PieceObjectAccessible : public QAccessibleObject, public PieceTextInterface {
 public:
-    explicit StatusPanelAccessible(QObject* object) : QAccessibleObject(object) {}
+    explicit PieceObjectAccessible(QObject* object) : QAccessibleObject(object) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleObject::interface_cast(type);
     }
     QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(Bar());
+        return QAccessible::queryAccessibleInterface(Owner());
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -397,10 +404,24 @@ public:
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override {
         QAccessible::State s;
-        s.invisible = !Bar()->isVisible();
+        s.invisible = !Owner()->isVisible();
         s.readOnly = true;
         return s;
     }
+
+protected:
+    QWidget* Owner() const { return static_cast<QWidget*>(object()->parent()); }
+    int Index() const { return object()->property("piece").toInt(); }
+};
+
+QObject* StatusPanelObject(StatusBar* bar, int panel) {
+    return PieceObject(bar, kStatusPanelName, panel);
+}
+
+class StatusPanelAccessible : public PieceObjectAccessible {
+public:
+    using PieceObjectAccessible::PieceObjectAccessible;
+
     QRect rect() const override {
         const QRect local = Bar()->PanelRect(Panel());
         return QRect(Bar()->mapToGlobal(local.topLeft()), local.size());
@@ -408,8 +429,8 @@ public:
     QString FullText() const override { return Bar()->PanelText(Panel()); }
 
 private:
-    StatusBar* Bar() const { return static_cast<StatusBar*>(object()->parent()); }
-    int Panel() const { return object()->property("panel").toInt(); }
+    StatusBar* Bar() const { return static_cast<StatusBar*>(Owner()); }
+    int Panel() const { return Index(); }
 };
 
 class StatusBarAccessible : public QAccessibleWidget {
@@ -462,43 +483,13 @@ constexpr int kAboutPassageCount = int(std::size(kAboutPassages));
 constexpr char kAboutPassageName[] = "AboutPassage";
 
 QObject* AboutPassageObject(QWidget* dialog, int index) {
-    for (QObject* child : dialog->children()) {
-        if (child->objectName() == QLatin1String(kAboutPassageName) &&
-            child->property("passage").toInt() == index) {
-            return child;
-        }
-    }
-    auto* object = new QObject(dialog);
-    object->setObjectName(QLatin1String(kAboutPassageName));
-    object->setProperty("passage", index);
-    return object;
+    return PieceObject(dialog, kAboutPassageName, index);
 }
 
-class AboutPassageAccessible : public QAccessibleObject, public PieceTextInterface {
+class AboutPassageAccessible : public PieceObjectAccessible {
 public:
-    explicit AboutPassageAccessible(QObject* object) : QAccessibleObject(object) {}
+    using PieceObjectAccessible::PieceObjectAccessible;
 
-    void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleObject::interface_cast(type);
-    }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(Dialog());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text kind) const override {
-        return kind == QAccessible::Name || kind == QAccessible::Value ? FullText() : QString();
-    }
-    QAccessible::Role role() const override { return QAccessible::StaticText; }
-    QAccessible::State state() const override {
-        QAccessible::State s;
-        s.invisible = !Dialog()->isVisible();
-        s.readOnly = true;
-        return s;
-    }
     QRect rect() const override {
         QRect all;
         for (QLabel* label : Labels()) {
@@ -521,8 +512,7 @@ public:
     }
 
 private:
-    QWidget* Dialog() const { return static_cast<QWidget*>(object()->parent()); }
-    int Index() const { return object()->property("passage").toInt(); }
+    QWidget* Dialog() const { return Owner(); }
     QList<QLabel*> Labels() const {
         QList<QLabel*> labels;
         for (const char* name : kAboutPassages[Index()].labels) {

@@ -83,13 +83,7 @@ wait_for_readouts=1
 start_app() {  # VAR=VALUE...
     env "$@" "$app" >"$row/app.log" 2>&1 &
     app_pid=$!
-    wid=""
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | head -n1)
-        [[ -n $wid ]] && break
-        sleep 0.1
-    done
-    [[ -n $wid ]] || fail "no visible window named limitcalc"
+    wait_for_window '^limitcalc$' || fail "no visible window named limitcalc"
     if [[ $wait_for_readouts == 0 ]]; then
         sleep 1
         return
@@ -181,13 +175,9 @@ open_about() {
     sleep 0.4
     # Sobre is its first row.
     xdotool mousemove --sync $((ax + 55)) $((ay + 10)) click 1
-    about=""
-    for _ in $(seq 50); do
-        about=$(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null | head -n1)
-        [[ -n $about ]] && break
-        sleep 0.1
-    done
-    [[ -n $about ]] || fail "Help > Sobre opened no dialog"
+    local main=$wid
+    wait_for_window '^SOBRE\.\.\.$' 50 || fail "Help > Sobre opened no dialog"
+    about=$wid wid=$main
     sleep 0.5
 }
 # The dialog's frame on the screen: fx fy fw fh.

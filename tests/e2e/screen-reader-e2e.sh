@@ -90,13 +90,7 @@ done
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | head -n1)
-    [[ -n $wid ]] && break
-    sleep 0.1
-done
-[[ -n $wid ]] || fail "no visible window named limitcalc"
+wait_for_window '^limitcalc$' || fail "no visible window named limitcalc"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 menu=${E2E_MENU_HEIGHT:-19}
 cx=$X cy=$((Y + menu))  # the client area, below the menu bar (no window manager)

@@ -36,13 +36,7 @@ start_private_x "$work" || fail "Xvfb did not start"
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-wid=""
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | head -n1)
-    [[ -n $wid ]] && break
-    sleep 0.1
-done
-[[ -n $wid ]] || fail "no visible window named limitcalc"
+wait_for_window '^limitcalc$' || fail "no visible window named limitcalc"
 eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
 echo "window $wid at $X,$Y size ${WIDTH}x$HEIGHT"
 
