@@ -488,6 +488,49 @@ QWidget* TargetOf(const TpnlVisorPri& window, Control control) {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// ---- Fonts of fields not shown yet ------------------------------------------
+
+// Holds a field's font changes back from Qt's text engine until the field is
+// first seen. A QLineEdit lays its text out again in every font it is given,
+// and the first layout in a font loads that font's files: built under the
+// application's font (which the menu bar loads anyway) and given its own font
+// as it appears, a field of an area that shows later costs nothing at start.
+// The field's font() is its own font all along; only the layout waits.
+class FontWhenSeen : public QObject {
+public:
+    explicit FontWhenSeen(QLineEdit* field) : QObject(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* field = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::FontChange:
+                if (!field->isVisible()) {
+                    m_pending = true;
+                    return true;
+                }
+                break;
+            // Shown, or drawn while hidden (a grab): the text is laid out in
+            // the field's font before anything uses the layout.
+            case QEvent::Show:
+            case QEvent::Paint:
+                field->removeEventFilter(this);
+                if (m_pending) {
+                    QEvent change(QEvent::FontChange);
+                    QCoreApplication::sendEvent(field, &change);
+                }
+                deleteLater();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool m_pending = false;
+};
+
 // ---- Fitting the frame -------------------------------------------------------
 
 // The height the menu bar takes at the top of the client area.
@@ -545,7 +588,6 @@ TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     palette.setColor(QPalette::Window, system.color(QPalette::Button));
     palette.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
     setPalette(palette);
-    setFont(DesignFont("MS Sans Serif", 11, false));
 
     BuildControls();
     BuildMenu();
@@ -568,16 +610,29 @@ void TpnlVisorPri::BuildControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
+    // Every control is built before any font is set, so that no field lays
+    // its text out in a font it does not show yet (see FontWhenSeen); then the
+    // fonts, the window's default first; then the rows' texts, which the
+    // drop-down boxes would otherwise measure again in each font they pass.
     std::map<std::string, QWidget*> byName{{"", client}};
     for (const ControlRow& row : kControls) {
-        QWidget* parent = byName.at(row.parent);
-        QWidget* widget = row.create(*this, parent);
+        QWidget* widget = row.create(*this, byName.at(row.parent));
         widget->setObjectName(QString::fromLatin1(row.name));
         byName[row.name] = widget;
-
-        if (row.font.pixelSize != 0) {
-            widget->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
+        if (auto* field = qobject_cast<EditField*>(widget)) {
+            new FontWhenSeen(field);
+        } else if (auto* dropDown = qobject_cast<DropDown*>(widget)) {
+            new FontWhenSeen(dropDown->lineEdit());
         }
+    }
+    setFont(DesignFont("MS Sans Serif", 11, false));
+    for (const ControlRow& row : kControls) {
+        if (row.font.pixelSize != 0) {
+            byName.at(row.name)->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
+        }
+    }
+    for (const ControlRow& row : kControls) {
+        QWidget* widget = byName.at(row.name);
         if (row.ink != Ink::Inherit) {
             SetInk(widget, InkColour(row.ink, system));
         }
