@@ -112,6 +112,15 @@ QFont DesignFont(const char* family, int pixelSize, bool bold) {
     return font;
 }
 
+// The desktop's menu font, whole: none of its attributes is taken from the
+// window's font (whose style hint would make Qt load the same face a second
+// time for the menu bar).
+QFont DesktopMenuFont() {
+    QFont font = QApplication::font("QMenuBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 struct FontSpec {
     int pixelSize = 0;  // 0: the parent's font
     bool bold = false;
@@ -610,10 +619,13 @@ void TpnlVisorPri::BuildControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
-    // Every control is built before any font is set, so that no field lays
-    // its text out in a font it does not show yet (see FontWhenSeen); then the
-    // fonts, the window's default first; then the rows' texts, which the
-    // drop-down boxes would otherwise measure again in each font they pass.
+    // Every control is built under the menu bar's font, which the start loads
+    // anyway, so that no field lays its text out in a font it does not show yet
+    // (see FontWhenSeen); then the client area takes the window's default again
+    // and each control its own font; then the rows' texts, which the drop-down
+    // boxes would otherwise measure again in each font they pass.
+    setFont(DesignFont("MS Sans Serif", 11, false));
+    client->setFont(DesktopMenuFont());
     std::map<std::string, QWidget*> byName{{"", client}};
     for (const ControlRow& row : kControls) {
         QWidget* widget = row.create(*this, byName.at(row.parent));
@@ -625,7 +637,7 @@ void TpnlVisorPri::BuildControls() {
             new FontWhenSeen(dropDown->lineEdit());
         }
     }
-    setFont(DesignFont("MS Sans Serif", 11, false));
+    client->setFont(QFont());
     for (const ControlRow& row : kControls) {
         if (row.font.pixelSize != 0) {
             byName.at(row.name)->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
@@ -757,7 +769,7 @@ void TpnlVisorPri::BuildMenu() {
     // a desktop-wide global menu.
     MainMenu1->setNativeMenuBar(false);
     // Menus use the desktop's menu font, not the window's.
-    MainMenu1->setFont(QApplication::font(MainMenu1));
+    MainMenu1->setFont(DesktopMenuFont());
     setMenuBar(MainMenu1);
 
     struct MenuRow {
