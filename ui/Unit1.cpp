@@ -112,6 +112,15 @@ QFont DesignFont(const char* family, int pixelSize, bool bold) {
     return font;
 }
 
+// The desktop's menu font, whole: none of its attributes is taken from the
+// window's font (whose style hint would make Qt load the same face a second
+// time for the menu bar).
+QFont DesktopMenuFont() {
+    QFont font = QApplication::font("QMenuBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 struct FontSpec {
     int pixelSize = 0;  // 0: the parent's font
     bool bold = false;
@@ -483,6 +492,49 @@ QWidget* TargetOf(const TpnlVisorPri& window, Control control) {
 
 std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// ---- Fonts of fields not shown yet ------------------------------------------
+
+// Holds a field's font changes back from Qt's text engine until the field is
+// first seen. A QLineEdit lays its text out again in every font it is given,
+// and the first layout in a font loads that font's files: built under the
+// application's font (which the menu bar loads anyway) and given its own font
+// as it appears, a field of an area that shows later costs nothing at start.
+// The field's font() is its own font all along; only the layout waits.
+class FontWhenSeen : public QObject {
+public:
+    explicit FontWhenSeen(QLineEdit* field) : QObject(field) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* field = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+            case QEvent::FontChange:
+                if (!field->isVisible()) {
+                    m_pending = true;
+                    return true;
+                }
+                break;
+            // Shown, or drawn while hidden (a grab): the text is laid out in
+            // the field's font before anything uses the layout.
+            case QEvent::Show:
+            case QEvent::Paint:
+                field->removeEventFilter(this);
+                if (m_pending) {
+                    QEvent change(QEvent::FontChange);
+                    QCoreApplication::sendEvent(field, &change);
+                }
+                deleteLater();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    bool m_pending = false;
+};
+
 // ---- Fitting the frame -------------------------------------------------------
 
 // The height the menu bar takes at the top of the client area.
@@ -540,7 +592,6 @@ TpnlVisorPri::TpnlVisorPri(QWidget* parent) : QMainWindow(parent) {
     palette.setColor(QPalette::Window, system.color(QPalette::Button));
     palette.setColor(QPalette::WindowText, system.color(QPalette::WindowText));
     setPalette(palette);
-    setFont(DesignFont("MS Sans Serif", 11, false));
 
     BuildControls();
     BuildMenu();
@@ -563,16 +614,32 @@ void TpnlVisorPri::BuildControls() {
     client->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(client);
 
+    // Every control is built under the menu bar's font, which the start loads
+    // anyway, so that no field lays its text out in a font it does not show yet
+    // (see FontWhenSeen); then the client area takes the window's default again
+    // and each control its own font; then the rows' texts, which the drop-down
+    // boxes would otherwise measure again in each font they pass.
+    setFont(DesignFont("MS Sans Serif", 11, false));
+    client->setFont(DesktopMenuFont());
     std::map<std::string, QWidget*> byName{{"", client}};
     for (const ControlRow& row : kControls) {
-        QWidget* parent = byName.at(row.parent);
-        QWidget* widget = row.create(*this, parent);
+        QWidget* widget = row.create(*this, byName.at(row.parent));
         widget->setObjectName(QString::fromLatin1(row.name));
         byName[row.name] = widget;
-
-        if (row.font.pixelSize != 0) {
-            widget->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
+        if (auto* field = qobject_cast<EditField*>(widget)) {
+            new FontWhenSeen(field);
+        } else if (auto* dropDown = qobject_cast<DropDown*>(widget)) {
+            new FontWhenSeen(dropDown->lineEdit());
         }
+    }
+    client->setFont(QFont());
+    for (const ControlRow& row : kControls) {
+        if (row.font.pixelSize != 0) {
+            byName.at(row.name)->setFont(DesignFont("Arial", row.font.pixelSize, row.font.bold));
+        }
+    }
+    for (const ControlRow& row : kControls) {
+        QWidget* widget = byName.at(row.name);
         if (row.ink != Ink::Inherit) {
             SetInk(widget, InkColour(row.ink, system));
         }
@@ -697,7 +764,7 @@ void TpnlVisorPri::BuildMenu() {
     // a desktop-wide global menu.
     MainMenu1->setNativeMenuBar(false);
     // Menus use the desktop's menu font, not the window's.
-    MainMenu1->setFont(QApplication::font(MainMenu1));
+    MainMenu1->setFont(DesktopMenuFont());
     setMenuBar(MainMenu1);
 
     struct MenuRow {

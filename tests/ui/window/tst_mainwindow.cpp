@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +172,8 @@ private slots:
     void menu();
     void captionsInTheFileMenusHighlight();
     void dropDownRowsAre16PixelsHigh();
+    void fieldsOfHiddenAreasLayOutInTheirFont_data();
+    void fieldsOfHiddenAreasLayOutInTheirFont();
     void sobreShowsAboutModally();
     void aboutBuiltAtFirstSobreWithTheColourSinceStart();
     void exitCloses();
@@ -872,6 +875,60 @@ void TestMainWindow::captionsInTheFileMenusHighlight() {
         QVERIFY2(CaptionShows(box, menu), qPrintable(box->objectName()));
         QVERIFY2(!CaptionShows(box, link), qPrintable(box->objectName()));
     }
+}
+
+void TestMainWindow::fieldsOfHiddenAreasLayOutInTheirFont_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("areaShown");  // else drawn (grabbed) while hidden
+    for (const char* name : {"Edit1", "Edit5", "Edit7", "Edit8", "ComboBox1", "ComboBox2"}) {
+        QTest::addRow("%s shown", name) << name << true;
+        QTest::addRow("%s drawn hidden", name) << name << false;
+    }
+}
+
+void TestMainWindow::fieldsOfHiddenAreasLayOutInTheirFont() {
+    // The fields of the hidden areas are built under another font than their
+    // own and lay their text out in their own when first seen: by then the
+    // caret must sit where a field built in that font puts it.
+    QFETCH(QString, name);
+    QFETCH(bool, areaShown);
+    QWidget* widget = m_window->findChild<QWidget*>(name);
+    QVERIFY(widget != nullptr);
+    auto* box = qobject_cast<QComboBox*>(widget);
+    QLineEdit* field = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(widget);
+    QVERIFY(field != nullptr);
+    // Digits, whose widths differ between the fonts; the caret inside the
+    // field's width, so that no scrolling hides the difference.
+    const QString text = QStringLiteral("0123456789");
+    constexpr int kCaret = 4;
+    {
+        const QSignalBlocker quiet(field);
+        field->setText(text);
+        field->setCursorPosition(kCaret);
+    }
+    if (areaShown) {
+        ShowAll();
+        if (name == "Edit8") field->show();  // shown only for some processors
+        QVERIFY(field->isVisible());
+    } else {
+        (void)field->grab();
+        QVERIFY(!field->isVisible());
+    }
+
+    QLineEdit reference;
+    reference.setFont(field->font());
+    reference.setFrame(field->hasFrame());
+    reference.setTextMargins(field->textMargins());
+    reference.setAlignment(field->alignment());
+    reference.resize(field->size());
+    reference.setText(text);
+    reference.setCursorPosition(kCaret);
+    // Where the caret stands across the field (its height and the text's
+    // vertical place follow the widget's own geometry, not the layout).
+    const auto caret = [](const QLineEdit* edit) {
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    QCOMPARE(caret(field), caret(&reference));
 }
 
 void TestMainWindow::dropDownRowsAre16PixelsHigh() {
