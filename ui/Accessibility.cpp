@@ -292,9 +292,9 @@ public:
         s.readOnly = Edit()->isReadOnly();
         s.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
-        // A drop-down box has the focus for its text: the text is where the
-        // caret moves, which a screen reader speaks only for the focused
-        // object.
+        // A drop-down box has the focus for its text: a screen reader takes
+        // the text's changes (a row chosen, a character typed) only from a
+        // focused object. (Its caret moves are told as the box's.)
         // (The box may be the focus widget with its text as focus proxy, so
         // that neither says it has the focus.)
         if (auto* box = qobject_cast<DropDown*>(Edit()->parentWidget())) {
