@@ -160,16 +160,29 @@ QList<QPair<QAccessibleInterface*, QAccessible::Relation>> WholeLabelsOnly(
     return relations;
 }
 
+// Whether a drop-down box is named by its accessible name (the label beside
+// it), which no row chosen changes, rather than by its text.
+bool NamedByLabel(const DropDown* box) { return !box->accessibleName().isEmpty(); }
+
 // A drop-down box: Qt's own interface, but named by the box's accessible
-// name. Its children are the list, then the box's text field.
+// name. Its children are the list, then the box's text field. The box has
+// the focus while its text is edited, and a screen reader speaks caret moves
+// only in the object it holds as focused: so the box answers for its text
+// (the text field's own text interface) and tells its caret moves.
 class DropDownAccessible : public QAccessibleWidget {
 public:
     explicit DropDownAccessible(DropDown* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
-    QString text(QAccessible::Text kind) const override {
-        if (kind == QAccessible::Name && !widget()->accessibleName().isEmpty()) {
-            return widget()->accessibleName();
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            QAccessibleInterface* text = child(1);
+            return text != nullptr ? text->textInterface() : nullptr;
         }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name && NamedByLabel(Box())) return widget()->accessibleName();
         if (kind == QAccessible::Value || kind == QAccessible::Name) return Box()->currentText();
         return QAccessibleWidget::text(kind);
     }
@@ -279,9 +292,9 @@ public:
         s.readOnly = Edit()->isReadOnly();
         s.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
-        // A drop-down box has the focus for its text: the text is where the
-        // caret moves, which a screen reader speaks only for the focused
-        // object.
+        // A drop-down box has the focus for its text: a screen reader takes
+        // the text's changes (a row chosen, a character typed) only from a
+        // focused object. (Its caret moves are told as the box's.)
         // (The box may be the focus widget with its text as focus proxy, so
         // that neither says it has the focus.)
         if (auto* box = qobject_cast<DropDown*>(Edit()->parentWidget())) {
@@ -624,11 +637,76 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// The change events on their way to assistive technology, mended where
+// Qt's own mislead a screen reader; every other event passes unchanged.
+QAccessible::UpdateHandler g_nextUpdateHandler = nullptr;
+
+void MendUpdate(QAccessibleEvent* event);
+
+void PassOn(QAccessibleEvent* event) {
+    if (g_nextUpdateHandler != nullptr) {
+        g_nextUpdateHandler(event);
+        return;
+    }
+    // No handler came before: Qt gives the event to the platform's bridge
+    // (AT-SPI) itself while none is installed. A table's model change is
+    // the exception: Qt applied it to the table's interface before calling
+    // the handler and would apply it a second time, and the bridge tells
+    // assistive technology nothing of it.
+    if (event->type() == QAccessible::TableModelChanged) return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(MendUpdate);
+}
+
+// The drop-down box whose own text field `object` is, or null.
+DropDown* BoxOfText(QObject* object) {
+    auto* box = object != nullptr ? qobject_cast<DropDown*>(object->parent()) : nullptr;
+    return box != nullptr && box->lineEdit() == object ? box : nullptr;
+}
+
+void MendUpdate(QAccessibleEvent* event) {
+    QObject* object = event->object();
+    switch (event->type()) {
+        case QAccessible::ValueChanged:
+            // Qt's AT-SPI bridge tells a drop-down box's new row as a change of
+            // its name (and of its selection). A box named by its label keeps
+            // its name; its text field tells the new text itself.
+            if (auto* box = qobject_cast<DropDown*>(object); box != nullptr && NamedByLabel(box))
+                return;
+            break;
+        case QAccessible::TextCaretMoved:
+            // The caret and the selection of a box's text, told as the box's:
+            // the box is what a screen reader holds as focused.
+            if (DropDown* box = BoxOfText(object)) {
+                QAccessibleTextCursorEvent moved(
+                    box, static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+                PassOn(&moved);
+                return;
+            }
+            break;
+        case QAccessible::TextSelectionChanged:
+            if (DropDown* box = BoxOfText(object)) {
+                auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+                QAccessibleTextSelectionEvent selected(box, selection->selectionStart(),
+                                                       selection->selectionEnd());
+                selected.setCursorPosition(selection->cursorPosition());
+                PassOn(&selected);
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    PassOn(event);
+}
+
 }  // namespace
 
 void InstallAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(ControlsFactory);
+        g_nextUpdateHandler = QAccessible::installUpdateHandler(MendUpdate);
         return true;
     }();
     (void)installed;

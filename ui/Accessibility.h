@@ -8,7 +8,10 @@
 //   controls is a pane;
 // - a drop-down box is named by its accessible name (the label beside it,
 //   "Equipamento"), with its text as its value. Qt on Linux would name it by
-//   its text, so the name would change with every row chosen.
+//   its text, so the name would change with every row chosen. The box
+//   answers for its text and tells the caret moves and selections in it, as
+//   the object a screen reader holds as focused; a row chosen is not told as
+//   a new name.
 
 namespace limitcalc::ui {
 

@@ -118,6 +118,8 @@ sleep 1
 #   says-once TEXT     exactly one utterance holds TEXT (after a settling pause)
 #   never TEXT         no utterance holds TEXT (after a settling pause)
 #   alive              the program still answers: a new utterance follows End
+#   never-told TEXT    Orca received no event whose log line holds TEXT
+#                      ("object:... for [role | name]", after a settling pause)
 # An utterance is one SPEECH OUTPUT line; TEXT is a fixed string.
 steps=(
     # Keyboard order: every field with its whole name and its whole selected
@@ -143,6 +145,8 @@ steps=(
     "say all (by sentence) from the end and from the start of a field|key End KP_Add; alive; key Home KP_Add; within 2; says 1000"
     "Ctrl+Left from the end of a drop-down box's text|key Tab; key End; within 2; key ctrl+Left; says QX; key ctrl+Left; says Quorvent; alive"
     "Ctrl+Right at both ends of the box's text, say all at its end|key End ctrl+Right; alive; key Home ctrl+Right; alive; key End KP_Add; alive"
+    # Caret moves in a box's text: each character heard, the box not named again.
+    "caret moves in a drop-down box's text are spoken|key Home; saysre ^Q$; key Right; saysre ^u$; key End Left; saysre ^8$; never Equipamento"
     # The status bar, read at will (Orca+KP_Enter twice): its three panels.
     "the status bar read at will|key --delay 150 Insert+KP_Enter Insert+KP_Enter; says barra de status; says limitcalc - cálculo do limitador de pico; saysre [0-9]{2}:[0-9]{2}:[0-9]{2}; saysre [0-9]{2}/[0-9]{2}/[0-9]{4}"
     # The readouts read at will: flat review of the current line.
@@ -153,6 +157,8 @@ steps=(
     "a field that is no number: the error heard once|click 630,224; key ctrl+a; type abc; key Tab Tab space; within 6; says-once 'abc' is not a valid floating point value.; key Return"
     # A drop-down box's change is heard once.
     "a new row in a drop-down box is heard once|click 250,40; key Down Down; says-once DRIVER / TWEETER"
+    # A row chosen leaves the box's name as it was: no name change is told.
+    "a new row: the box's unchanged name not told as changed|key Up; says ALTO FALANTE; never-told accessible-name for [combo box"
 )
 
 timeout=5
@@ -237,6 +243,13 @@ for row in "${steps[@]}"; do
                 ((n == 0)) || fail "Orca said \"$arg\""
                 ;;
             alive) alive ;;
+            never-told)
+                settle
+                n=$(tail -n +"$row_start" "$log" | grep -Fc -- "EVENT MANAGER: object:")
+                ((n > 0)) || fail "Orca's log shows no event at all (is its log written?)"
+                n=$(tail -n +"$row_start" "$log" | grep -F -- "EVENT MANAGER: object:" | grep -Fc -- "$arg")
+                ((n == 0)) || fail "Orca received $n events holding \"$arg\""
+                ;;
             *) fail "unknown step '$action'" ;;
         esac
     done

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTestEventList>
 #include <QTimer>
 
 #include <memory>
@@ -77,6 +78,8 @@ private slots:
     void everyBoundaryAtEveryOffset();
     void statusBarPanels();
     void aboutDialogPassages();
+    void dropDownEvents_data();
+    void dropDownEvents();
 
 private:
     std::unique_ptr<TpnlVisorPri> m_window;
@@ -634,3 +637,77 @@ void TestAccessibility::aboutDialogPassages() {
 
 QTEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"
+
+void TestAccessibility::dropDownEvents_data() {
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<bool>("namedByLabel");
+    // What is told: the caret moved and the selection changed, for the box;
+    // the box's value changed (AT-SPI tells it as a new name); the text
+    // field's own new text.
+    QTest::addColumn<bool>("caretMoves");
+    QTest::addColumn<bool>("selections");
+    QTest::addColumn<int>("valueChanges");
+    QTest::addColumn<bool>("textChanges");
+    QTestEventList caret;
+    caret.addKeyClick(Qt::Key_End);
+    caret.addKeyClick(Qt::Key_Left);
+    caret.addKeyClick(Qt::Key_Home);
+    QTestEventList select;
+    select.addKeyClick(Qt::Key_End);
+    select.addKeyClick(Qt::Key_Left, Qt::ShiftModifier);
+    QTestEventList row;
+    row.addKeyClick(Qt::Key_Down);
+    QTest::newRow("caret moves") << caret << true << true << false << 0 << false;
+    QTest::newRow("selection") << select << true << false << true << 0 << false;
+    QTest::newRow("row chosen, box named by its label") << row << true << true << true << 0 << true;
+    // A box named by its text: the name does change with the row.
+    QTest::newRow("row chosen, box named by its text") << row << false << true << true << 1 << true;
+}
+
+void TestAccessibility::dropDownEvents() {
+    // The box holds the focus while its text is edited, so its caret and
+    // selection are told as the box's, which answers for the text; a row
+    // chosen is not told as a new name where the box's name is its label.
+    QFETCH(QTestEventList, keys);
+    QFETCH(bool, namedByLabel);
+    QFETCH(bool, caretMoves);
+    QFETCH(bool, selections);
+    QFETCH(int, valueChanges);
+    QFETCH(bool, textChanges);
+    TpnlVisorPri& w = *m_window;
+    DropDown* box = w.ComboBox1;
+    QLineEdit* text = box->lineEdit();
+    if (!namedByLabel) box->setAccessibleName({});
+    QCOMPARE(Name(box), namedByLabel ? QStringLiteral("Equipamento") : box->currentText());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    g_told.clear();
+
+    keys.simulate(box);
+    QCOMPARE(CountTold(box, QAccessible::TextCaretMoved) > 0, caretMoves);
+    QCOMPARE(CountTold(box, QAccessible::TextSelectionChanged) > 0, selections);
+    QCOMPARE(CountTold(box, QAccessible::ValueChanged), valueChanges);
+    QCOMPARE(CountTold(text, QAccessible::TextCaretMoved), 0);
+    QCOMPARE(CountTold(text, QAccessible::TextSelectionChanged), 0);
+    QCOMPARE(CountTold(text, QAccessible::TextUpdated) > 0, textChanges);
+
+    // The box's text as its text field's: caret, selection and pieces.
+    QAccessibleTextInterface* boxText = Interface(box)->textInterface();
+    QVERIFY(boxText != nullptr);
+    QCOMPARE(boxText->text(0, -1), text->text());
+    QCOMPARE(boxText->cursorPosition(), text->cursorPosition());
+    int start = -1, end = -1;
+    boxText->selection(0, &start, &end);
+    QCOMPARE(start, text->hasSelectedText() ? text->selectionStart() : 0);
+    QCOMPARE(end, text->hasSelectedText() ? text->selectionEnd() : 0);
+
+    // An edit field's caret is still its own.
+    g_told.clear();
+    w.Edit1->setFocus();
+    QTRY_VERIFY(w.Edit1->hasFocus());
+    QTest::keyClick(w.Edit1, Qt::Key_End);
+    QTest::keyClick(w.Edit1, Qt::Key_Left);
+    QCOMPARE(CountTold(w.Edit1, QAccessible::TextCaretMoved), 1);
+}
