@@ -1894,9 +1894,9 @@ TEST(CliLimits, LongRecordInBoundedMemory) {
     const std::string path =
         TestFile("ten-million-commas", "name,count\nx" + std::string(10000000, ',') + "\na,4\n");
 #if defined(LIMITCALC_CLI_EMULATED)
-    // The emulator cannot start under a small address-space limit: the
-    // record's answer is checked without it.
-    const char* const limit = "exec \"$0\" \"$@\"";
+    // The emulator alone reserves 128 MB for its code buffer; the limit
+    // still stops a tool that keeps the record's fields (over 500 MB).
+    const char* const limit = "ulimit -v 300000 && exec \"$0\" \"$@\"";
 #else
     const char* const limit = "ulimit -v 40000 && exec \"$0\" \"$@\"";
 #endif

@@ -152,7 +152,7 @@ steps=(
     # The readouts read at will: flat review of the current line.
     "flat review reads the results, each once|key shift+Tab; key KP_Subtract; key --delay 300 KP_Page_Up*16; says ATTACK = 1ms; never ATTACK ATTACK; key KP_Subtract"
     # Help > Sobre: the dialog's texts in reading order, no arrows read out.
-    "the About dialog heard whole when it opens|click 58,-9; click 62,12; within 8; says Calculadora de Limiter; says Desenvolvido por:; says Apoio:; says Créditos:; says @; never ==>; key Return"
+    "the About dialog heard whole when it opens (once more)|click 58,-9; click 62,12; within 8; says Calculadora de Limiter; says Desenvolvido por:; says Apoio:; says Créditos:; says @; never ==>; key Return"
     # A bad number: the message heard once.
     "a field that is no number: the error heard once|click 630,224; key ctrl+a; type abc; key Tab Tab space; within 6; says-once 'abc' is not a valid floating point value.; key Return"
     # A drop-down box's change is heard once.
@@ -199,7 +199,9 @@ alive() {
     fail "the program did not answer within 4 s (hung?)"
 }
 
-for row in "${steps[@]}"; do
+# One row, in a subshell of its own so that a failure ends only the row.
+run_row() {
+    local row=$1 action verb arg k n keys actions
     current=${row%%|*}
     mark_row
     timeout=5
@@ -254,5 +256,21 @@ for row in "${steps[@]}"; do
         esac
     done
     echo "ok: $current"
+}
+
+# Orca speaks a dialog's texts when the window manager's activation of it
+# reaches Orca; on a loaded machine that message can come after the focus
+# event of its button and the dialog goes unannounced. The rows marked
+# "once more" get a second try from a closed dialog, and the first failure is
+# shown; every other row fails at once.
+for row in "${steps[@]}"; do
+    ( run_row "$row" ) && continue
+    [[ $row == *"(once more)|"* ]] || exit 1
+    echo "retry: ${row%%|*}"
+    if [[ -n $(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null) ]]; then
+        xdotool key Return
+        sleep 1
+    fi
+    ( run_row "$row" ) || exit 1
 done
 echo "PASS: Orca said what each row expects"
