@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
@@ -321,7 +323,23 @@ public:
         std::memcpy(m_p, text.data(), text.size());
         m_p += text.size();
     }
-    void Number(double value) { m_p = WriteJsonNumber(m_p, value); }
+    // A figure written before in the row (the threshold level is often the
+    // sensitivity) is copied from there rather than converted again.
+    void Number(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (std::size_t i = 0; i < m_seenCount; ++i) {
+            if (m_seen[i].bits == bits) {
+                std::memcpy(m_p, m_seen[i].text, m_seen[i].size);
+                m_p += m_seen[i].size;
+                return;
+            }
+        }
+        char* const start = m_p;
+        m_p = WriteJsonNumber(m_p, value);
+        if (m_seenCount < m_seen.size()) {
+            m_seen[m_seenCount++] = {bits, start, static_cast<std::size_t>(m_p - start)};
+        }
+    }
     void Whole(long long value) { m_p = std::to_chars(m_p, m_p + 24, value).ptr; }
     void Number(std::optional<double> value) {
         if (value) {
@@ -365,8 +383,15 @@ public:
     static std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
 
 private:
+    struct Figure {
+        std::uint64_t bits;
+        const char* text;
+        std::size_t size;
+    };
     char* m_start;
     char* m_p;
+    std::array<Figure, 12> m_seen{};
+    std::size_t m_seenCount = 0;
 };
 
 constexpr std::size_t kNumberBound = 24;  // "-2.2250738585072014e-308"
