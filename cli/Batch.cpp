@@ -26,7 +26,7 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 
 // Whether a field is empty or blanks (spaces, tabs).
-bool IsBlankText(const std::string& text) {
+bool IsBlankText(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 }  // namespace
@@ -246,11 +246,43 @@ void CsvReader::Fault(const char* what) {
     m_recordLine = m_line;
 }
 
+bool CsvReader::NextPlain(std::vector<std::string>& fields, std::size_t& count) {
+    const char* const begin = m_buffer.data() + m_pos;
+    if (m_pos == m_end || *begin == '\n' || *begin == '\r') return false;
+    const auto* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_pos));
+    if (lineEnd == nullptr) return false;  // the line goes on past what is read
+    std::size_t n = 0;
+    for (const char* p = begin;;) {
+        // The line feed ends the run at the latest.
+        const char* const start = p;
+        while (!m_endsPlainRun[static_cast<unsigned char>(*p)]) ++p;
+        if (*p == '"' || *p == '\r') return false;
+        const std::string_view text(start, static_cast<std::size_t>(p - start));
+        if (n < m_fieldLimit) {
+            if (fields.size() <= n) fields.emplace_back();
+            fields[n].assign(text);
+        } else if (m_discardedBlank && !IsBlankText(text)) {
+            m_discardedBlank = false;
+        }
+        ++n;
+        if (p == lineEnd) break;
+        ++p;  // the separator
+    }
+    m_pos = static_cast<std::size_t>(lineEnd + 1 - m_buffer.data());
+    count = n;
+    m_recordLine = m_line;
+    ++m_line;
+    return true;
+}
+
 CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t& count) {
     count = 0;
     m_discardedBlank = true;
     m_discarded.clear();
     m_recordFault = false;
+    if (NextPlain(fields, count)) return Result::Record;
+    count = 0;
+    m_discardedBlank = true;
     const auto field = [&]() -> std::string& {
         std::string* f = &m_discarded;
         if (count < m_fieldLimit) {
