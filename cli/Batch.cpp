@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -25,7 +26,7 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 
 // Whether a field is empty or blanks (spaces, tabs).
-bool IsBlankText(const std::string& text) {
+bool IsBlankText(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 }  // namespace
@@ -245,11 +246,43 @@ void CsvReader::Fault(const char* what) {
     m_recordLine = m_line;
 }
 
+bool CsvReader::NextPlain(std::vector<std::string>& fields, std::size_t& count) {
+    const char* const begin = m_buffer.data() + m_pos;
+    if (m_pos == m_end || *begin == '\n' || *begin == '\r') return false;
+    const auto* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_pos));
+    if (lineEnd == nullptr) return false;  // the line goes on past what is read
+    std::size_t n = 0;
+    for (const char* p = begin;;) {
+        // The line feed ends the run at the latest.
+        const char* const start = p;
+        while (!m_endsPlainRun[static_cast<unsigned char>(*p)]) ++p;
+        if (*p == '"' || *p == '\r') return false;
+        const std::string_view text(start, static_cast<std::size_t>(p - start));
+        if (n < m_fieldLimit) {
+            if (fields.size() <= n) fields.emplace_back();
+            fields[n].assign(text);
+        } else if (m_discardedBlank && !IsBlankText(text)) {
+            m_discardedBlank = false;
+        }
+        ++n;
+        if (p == lineEnd) break;
+        ++p;  // the separator
+    }
+    m_pos = static_cast<std::size_t>(lineEnd + 1 - m_buffer.data());
+    count = n;
+    m_recordLine = m_line;
+    ++m_line;
+    return true;
+}
+
 CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t& count) {
     count = 0;
     m_discardedBlank = true;
     m_discarded.clear();
     m_recordFault = false;
+    if (NextPlain(fields, count)) return Result::Record;
+    count = 0;
+    m_discardedBlank = true;
     const auto field = [&]() -> std::string& {
         std::string* f = &m_discarded;
         if (count < m_fieldLimit) {
@@ -458,16 +491,6 @@ void AppendCsvField(std::string& out, std::string_view text, char separator) {
     out += '"';
 }
 
-// One of the tool's own texts, which hold no quote and no control character:
-// in quotes only when the separator is in them (a decimal comma in a file
-// separated by commas).
-void AppendOwnField(std::string& out, std::string_view text, char separator) {
-    const bool quoted = std::memchr(text.data(), separator, text.size()) != nullptr;
-    if (quoted) out += '"';
-    out.append(text);
-    if (quoted) out += '"';
-}
-
 }  // namespace
 
 HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known) {
@@ -631,6 +654,7 @@ private:
     std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
     std::vector<std::string> m_echoedFields;
+    std::string m_line;  // a computed CSV row as it is laid out
     std::size_t m_count = 0;
     InputTexts m_inputs;
     InputNames m_inputNames;  // how a row's failure names the inputs
@@ -773,59 +797,92 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         return;
     }
     const char separator = m_separator;
-    for (std::size_t k = 0; k < m_echoed.size(); ++k) {
-        AppendCsvField(out, fields[k], separator);
-        out += separator;
-    }
     if (failure) {
-        out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
-        AppendCsvField(out, failure->message, separator);
-    } else {
-        const auto own = [&](const std::string& text) {
-            if (m_ownTextsMayHoldSeparator) {
-                AppendOwnField(out, text, separator);
-            } else {
-                out.append(text);
-            }
-        };
-        for (const std::string* text :
-             {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
-              &outcome->attackLine, &outcome->releaseLine}) {
-            own(*text);
+        for (std::size_t k = 0; k < m_echoed.size(); ++k) {
+            AppendCsvField(out, fields[k], separator);
             out += separator;
         }
-        // The figures are laid out in a buffer and appended in two pieces,
-        // around the level unit.
-        const CalcState& state = outcome->state;
-        const char decimal = m_decimal;
-        char figures[8 * 25 + 8];
-        char* end = figures;
-        const auto figure = [&](std::optional<double> value) {
-            if (value) {
-                char* start = end;
-                end = WriteJsonNumber(end, *value);
-                if (decimal != '.') {
-                    // A number holds at most one point.
-                    char* point = std::find(start, end, '.');
-                    if (point != end) *point = decimal;
-                }
-            }
-            *end++ = separator;
-        };
-        figure(state.ResultingImpedance);
-        figure(state.TotalPower);
-        figure(state.ThresholdLevel);
-        out.append(figures, static_cast<std::size_t>(end - figures));
-        own(state.LevelUnit);
-        end = figures;
-        *end++ = separator;
-        figure(state.AttackMs);
-        figure(state.ReleaseMs);
-        figure(ThresholdVoltsRms(state));
-        figure(SpeakerVoltsRms(state));
-        out.append(figures, static_cast<std::size_t>(end - figures));
+        out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
+        AppendCsvField(out, failure->message, separator);
+        out += '\n';
+        m_out.Written();
+        return;
     }
-    out += '\n';
+
+    // A computed row is laid out in the batch's own buffer, which only ever
+    // grows, and appended in one piece: a row is some thirty pieces, and
+    // appending each to the output costs more than the pieces themselves.
+    const CalcState& state = outcome->state;
+    const std::array<const std::string*, 5> texts{&outcome->impedanceLine, &outcome->totalPowerLine,
+                                                  &outcome->thresholdLine, &outcome->attackLine,
+                                                  &outcome->releaseLine};
+    constexpr std::size_t kFigureBound = 24 + 1;  // WriteJsonNumber's longest, and a separator
+    std::size_t bound = std::size(kFigureColumns) * kFigureBound + state.LevelUnit.size() + 3 + 1;
+    for (std::size_t k = 0; k < m_echoed.size(); ++k) bound += fields[k].size() + 1;
+    for (const std::string* text : texts) bound += text->size() + 3;
+    if (m_line.size() < bound) m_line.resize(std::max(bound, 2 * m_line.size()));
+    char* const line = m_line.data();
+    char* p = line;
+
+    for (std::size_t k = 0; k < m_echoed.size(); ++k) {
+        // Printable ASCII without the separator or a quote goes out as it
+        // is, copied as it is checked; any other field the long way, after
+        // what is laid out so far.
+        const std::string& field = fields[k];
+        char* q = p;
+        bool plain = true;
+        for (const char c : field) {
+            if (c < 0x20 || c >= 0x7F || c == separator || c == '"') {
+                plain = false;
+                break;
+            }
+            *q++ = c;
+        }
+        if (plain) {
+            p = q;
+        } else {
+            out.append(line, static_cast<std::size_t>(p - line));
+            p = line;
+            AppendCsvField(out, field, separator);
+        }
+        *p++ = separator;
+    }
+    // The tool's own texts hold no quote and no control character; one is
+    // quoted only where the separator may be in it (a decimal comma in a file
+    // separated by commas).
+    const auto own = [&](const std::string& text) {
+        const bool quoted = m_ownTextsMayHoldSeparator &&
+                            std::memchr(text.data(), separator, text.size()) != nullptr;
+        if (quoted) *p++ = '"';
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+        if (quoted) *p++ = '"';
+        *p++ = separator;
+    };
+    for (const std::string* text : texts) own(*text);
+    const char decimal = m_decimal;
+    const auto figure = [&](std::optional<double> value) {
+        if (value) {
+            char* const start = p;
+            p = WriteJsonNumber(p, *value);
+            if (decimal != '.') {
+                // A number holds at most one point.
+                char* const point = std::find(start, p, '.');
+                if (point != p) *point = decimal;
+            }
+        }
+        *p++ = separator;
+    };
+    figure(state.ResultingImpedance);
+    figure(state.TotalPower);
+    figure(state.ThresholdLevel);
+    own(state.LevelUnit);
+    figure(state.AttackMs);
+    figure(state.ReleaseMs);
+    figure(ThresholdVoltsRms(state));
+    figure(SpeakerVoltsRms(state));
+    *p++ = '\n';  // the error column stays empty
+    out.append(line, static_cast<std::size_t>(p - line));
     m_out.Written();
 }
 

@@ -86,6 +86,10 @@ private:
     // to be taken.
     void AppendSpan(std::string& field, bool quoted);
     void Fault(const char* what);  // the first fault of a record
+    // The next record when it is the common kind, a whole line already in the
+    // buffer with no quote and no carriage return, read in one pass as Next
+    // would read it; false, with nothing taken, for any other.
+    bool NextPlain(std::vector<std::string>& fields, std::size_t& count);
 
     std::FILE* m_stream;
     int m_descriptor;  // -1 for a stream without one (a string in memory)

@@ -1,11 +1,15 @@
 #include "Json.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 #include "Failures.h"
 #include "MeterReadings.h"
@@ -297,25 +301,46 @@ RowJsonWriter::RowJsonWriter(const std::vector<std::string>& columns) {
 
 namespace {
 
-// Writing into room made beforehand: a row is a few dozen pieces, and
-// appending each to the string costs more than the pieces themselves.
+// Writing into room made beforehand, in a buffer that only ever grows: a row
+// is a few dozen pieces, and appending each to the output costs more than the
+// pieces themselves.
 class Cursor {
 public:
-    // Makes room for at most `bound` more characters at the end of out.
-    Cursor(std::string& out, std::size_t bound) : m_out(out), m_start(out.size()) {
-        out.resize(m_start + bound);
-        m_p = out.data() + m_start;
+    // Makes room for at most `bound` characters at the start of buffer.
+    Cursor(std::string& buffer, std::size_t bound) {
+        if (buffer.size() < bound) buffer.resize(std::max(bound, 2 * buffer.size()));
+        m_start = m_p = buffer.data();
     }
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
-    // Gives back the room not used.
-    ~Cursor() { m_out.resize(static_cast<std::size_t>(m_p - m_out.data())); }
+
+    // What is written so far.
+    std::string_view Text() const {
+        return std::string_view(m_start, static_cast<std::size_t>(m_p - m_start));
+    }
 
     void Put(std::string_view text) {
         std::memcpy(m_p, text.data(), text.size());
         m_p += text.size();
     }
-    void Number(double value) { m_p = WriteJsonNumber(m_p, value); }
+    // A figure written before in the row (the threshold level is often the
+    // sensitivity) is copied from there rather than converted again.
+    void Number(double value) {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (std::size_t i = 0; i < m_seenCount; ++i) {
+            if (m_seen[i].bits == bits) {
+                std::memcpy(m_p, m_seen[i].text, m_seen[i].size);
+                m_p += m_seen[i].size;
+                return;
+            }
+        }
+        char* const start = m_p;
+        m_p = WriteJsonNumber(m_p, value);
+        if (m_seenCount < m_seen.size()) {
+            m_seen[m_seenCount++] = {bits, start, static_cast<std::size_t>(m_p - start)};
+        }
+    }
+    void Whole(long long value) { m_p = std::to_chars(m_p, m_p + 24, value).ptr; }
     void Number(std::optional<double> value) {
         if (value) {
             Number(*value);
@@ -323,26 +348,23 @@ public:
             Put("null");
         }
     }
-    // A JSON string: as it is when nothing in it needs care (the common
-    // case), else through the full escaping into `scratch`.
+    // A JSON string: copied as it is checked when nothing in it needs care
+    // (the common case), else through the full escaping into `scratch`.
     void String(std::string_view text, std::string& scratch) {
-        bool plain = true;
+        char* q = m_p;
+        *q++ = '"';
         for (const char c : text) {
             const auto b = static_cast<unsigned char>(c);
             if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') {
-                plain = false;
-                break;
+                scratch.clear();
+                AppendJsonString(scratch, text);
+                Put(scratch);
+                return;
             }
+            *q++ = c;
         }
-        if (plain) {
-            *m_p++ = '"';
-            Put(text);
-            *m_p++ = '"';
-            return;
-        }
-        scratch.clear();
-        AppendJsonString(scratch, text);
-        Put(scratch);
+        *q++ = '"';
+        m_p = q;
     }
     // A text the program made itself (a caption with its number and unit):
     // valid UTF-8 with no quote, backslash or control character, so it goes
@@ -361,9 +383,15 @@ public:
     static std::size_t StringBound(std::string_view text) { return 6 * text.size() + 2; }
 
 private:
-    std::string& m_out;
-    std::size_t m_start;
+    struct Figure {
+        std::uint64_t bits;
+        const char* text;
+        std::size_t size;
+    };
+    char* m_start;
     char* m_p;
+    std::array<Figure, 12> m_seen{};
+    std::size_t m_seenCount = 0;
 };
 
 constexpr std::size_t kNumberBound = 24;  // "-2.2250738585072014e-308"
@@ -376,26 +404,45 @@ void RowJsonWriter::Append(std::string& out, long long row, const std::string* f
     // of the single run, written from fixed pieces: a batch writes millions.
     static constexpr std::string_view kHead = "{\"schema\":1,\"row\":";
     static constexpr std::string_view kInputs = ",\"inputs\":{";
-    {
-        std::size_t bound = kHead.size() + kNumberBound + kInputs.size();
-        for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            bound += m_keys[i].size() + Cursor::StringBound(fields[i]);
-        }
-        Cursor cursor(out, bound);
-        cursor.Put(kHead);
-        std::array<char, 24> digits{};
-        cursor.Put(std::string_view(
-            digits.data(),
-            static_cast<std::size_t>(
-                std::to_chars(digits.data(), digits.data() + digits.size(), row).ptr -
-                digits.data())));
-        cursor.Put(kInputs);
-        for (std::size_t i = 0; i < m_keys.size(); ++i) {
-            cursor.Put(m_keys[i]);
-            cursor.String(fields[i], m_scratch);
-        }
+    static constexpr std::array<std::string_view, 5> kTextKeys{
+        "},\"texts\":{\"impedance\":", ",\"totalPower\":", ",\"threshold\":", ",\"attack\":",
+        ",\"release\":"};
+    static constexpr std::array<std::string_view, 7> kNumberKeys{
+        "},\"resultingImpedance\":", ",\"totalPower\":", ",\"sensitivityDbu\":", ",\"attackMs\":",
+        ",\"releaseMs\":",           ",\"limitPower\":", ",\"thresholdLevel\":"};
+    static constexpr std::string_view kLevelUnit = ",\"levelUnit\":";
+    static constexpr std::string_view kThresholdVolts = ",\"thresholdVoltsRms\":";
+    static constexpr std::string_view kSpeakerVolts = ",\"speakerVoltsRms\":";
+    static constexpr std::string_view kEnd = ",\"error\":null}\n";
+    const bool computed = !failure && outcome;
+
+    // Room for the whole row: the inputs, and a computed row's results.
+    std::size_t bound = kHead.size() + kNumberBound + kInputs.size();
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        bound += m_keys[i].size() + Cursor::StringBound(fields[i]);
     }
-    if (failure || !outcome) {
+    std::array<const std::string*, 5> texts{};
+    if (computed) {
+        texts = {&outcome->impedanceLine, &outcome->totalPowerLine, &outcome->thresholdLine,
+                 &outcome->attackLine, &outcome->releaseLine};
+        bound += kLevelUnit.size() + Cursor::StringBound(outcome->state.LevelUnit) +
+                 kThresholdVolts.size() + kSpeakerVolts.size() + 2 * kNumberBound + kEnd.size();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            bound += kTextKeys[i].size() + Cursor::StringBound(*texts[i]);
+        }
+        for (const std::string_view key : kNumberKeys) bound += key.size() + kNumberBound;
+    }
+
+    Cursor cursor(m_line, bound);
+    cursor.Put(kHead);
+    cursor.Whole(row);
+    cursor.Put(kInputs);
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        cursor.Put(m_keys[i]);
+        cursor.String(fields[i], m_scratch);
+    }
+    if (!computed) {
+        out.append(cursor.Text());
         out.append(
             "},\"texts\":{\"impedance\":null,\"totalPower\":null,\"threshold\":null,"
             "\"attack\":null,\"release\":null},\"resultingImpedance\":null,\"totalPower\":null,"
@@ -411,44 +458,22 @@ void RowJsonWriter::Append(std::string& out, long long row, const std::string* f
         return;
     }
 
-    static constexpr std::array<std::string_view, 5> kTextKeys{
-        "},\"texts\":{\"impedance\":", ",\"totalPower\":", ",\"threshold\":", ",\"attack\":",
-        ",\"release\":"};
-    static constexpr std::array<std::string_view, 7> kNumberKeys{
-        "},\"resultingImpedance\":", ",\"totalPower\":", ",\"sensitivityDbu\":", ",\"attackMs\":",
-        ",\"releaseMs\":",           ",\"limitPower\":", ",\"thresholdLevel\":"};
-    static constexpr std::string_view kLevelUnit = ",\"levelUnit\":";
-    static constexpr std::string_view kThresholdVolts = ",\"thresholdVoltsRms\":";
-    static constexpr std::string_view kSpeakerVolts = ",\"speakerVoltsRms\":";
-    static constexpr std::string_view kEnd = ",\"error\":null}\n";
-
     const CalcState& s = outcome->state;
-    const std::array<const std::string*, 5> texts{&outcome->impedanceLine, &outcome->totalPowerLine,
-                                                  &outcome->thresholdLine, &outcome->attackLine,
-                                                  &outcome->releaseLine};
     const std::array<double, 7> numbers{s.ResultingImpedance, s.TotalPower, s.SensitivityDbu,
                                         s.AttackMs,           s.ReleaseMs,  s.LimitPower,
                                         s.ThresholdLevel};
-    std::size_t bound = kLevelUnit.size() + Cursor::StringBound(s.LevelUnit) +
-                        kThresholdVolts.size() + kSpeakerVolts.size() + 2 * kNumberBound +
-                        kEnd.size();
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        bound += kTextKeys[i].size() + Cursor::StringBound(*texts[i]);
-    }
-    for (const std::string_view key : kNumberKeys) bound += key.size() + kNumberBound;
-
     const char separator = DecimalSeparator();
     const bool plain =
         separator >= 0x20 && separator < 0x7F && separator != '"' && separator != '\\';
-    Cursor cursor(out, bound);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        cursor.Put(kTextKeys[i]);
-        cursor.OwnText(*texts[i], plain, m_scratch);
+    // Unrolled, so that each key is copied with its length known.
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((cursor.Put(kTextKeys[I]), cursor.OwnText(*texts[I], plain, m_scratch)), ...);
     }
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        cursor.Put(kNumberKeys[i]);
-        cursor.Number(numbers[i]);
+    (std::make_index_sequence<texts.size()>{});
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        ((cursor.Put(kNumberKeys[I]), cursor.Number(numbers[I])), ...);
     }
+    (std::make_index_sequence<numbers.size()>{});
     cursor.Put(kLevelUnit);
     cursor.OwnText(s.LevelUnit, plain, m_scratch);
     cursor.Put(kThresholdVolts);
@@ -456,6 +481,7 @@ void RowJsonWriter::Append(std::string& out, long long row, const std::string* f
     cursor.Put(kSpeakerVolts);
     cursor.Number(SpeakerVoltsRms(s));
     cursor.Put(kEnd);
+    out.append(cursor.Text());
 }
 
 }  // namespace limitcalc::cli

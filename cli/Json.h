@@ -81,6 +81,7 @@ public:
 private:
     std::vector<std::string> m_keys;  // each column's key with its colon, and the comma before
     std::string m_scratch;            // a text that needs escaping, escaped
+    std::string m_line;               // the row as it is laid out, appended whole
 };
 
 }  // namespace limitcalc::cli

@@ -1884,6 +1884,54 @@ TEST(CliBatch, OwnOutputReadsBackToTheSameRows) {
     }
 }
 
+// Records ended by a line feed alone and by CR LF read alike, whatever they
+// hold and wherever the reading's blocks end: the same output, the same
+// messages (their line numbers too), the same status. The rows repeat over
+// some 300 KiB, so that records fall across many block edges.
+TEST(CliBatch, LineEndingsAndBlockEdgesReadAlike) {
+    const std::vector<std::string> records{
+        "Sub L,8,2,1200,loudspeaker,half,100,4400,,32,1",
+        "\"Mid, R\",8,2,500, driver ,max,1200,1600,4,,3",
+        "\"HF \"\"top\"\"\",16,2,120,driver,max,1200,600,,26,2",
+        ",,,,,,,,,,",        // blank: skipped
+        "   ,\t, ,,,,,,,,",  // blanks: skipped
+        "short,8,2",         // too few fields
+        "long,8,2,500,loudspeaker,half,1200,1600,4,,0,extra,more",
+        "wide,8,2,500,loudspeaker,half,1200,1600,4,,0, , ",  // past the header, blank
+        ",,,,,,,,,,, ,x",  // blank as far as the header goes, but no blank row
+        "bad\"quote,8,2,500,loudspeaker,half,1200,1600,4,,0",
+        "zero,8,0,500,loudspeaker,half,1200,1600,4,,0",
+        "\"multi\nline\",8,2,500,loudspeaker,half,1200,1600,4,,0",
+        "ção \u202e,4,1,300,loudspeaker,half,2500,800,1.5,,4",
+        "",  // an empty line
+    };
+    const std::string header =
+        "name,impedance,count,unit-power,transducer,compression,cutoff,amp-power,sensitivity,"
+        "gain,processor";
+    std::string lf = header + "\n";
+    std::string crlf = header + "\r\n";
+    for (std::size_t i = 0; lf.size() < 300 * 1024; ++i) {
+        const std::string& record = records[i % records.size()];
+        lf += record + "\n";
+        crlf += record + "\r\n";
+    }
+    lf += "last,8,2,500,loudspeaker,half,1200,1600,4,,0";  // no line break at the end
+    crlf += "last,8,2,500,loudspeaker,half,1200,1600,4,,0";
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args{"--batch", TestFile("endings-lf", lf)};
+        if (json) args.push_back("--json");
+        const Finished withLf = Cli(args);
+        args[1] = TestFile("endings-crlf", crlf);
+        const Finished withCrLf = Cli(args);
+        EXPECT_EQ(withLf.status, 2);
+        EXPECT_EQ(withCrLf.status, withLf.status);
+        EXPECT_EQ(withCrLf.out, withLf.out) << "json " << json;
+        EXPECT_EQ(Replaced(withCrLf.err, "endings-crlf", "endings-lf"), withLf.err)
+            << "json " << json;
+        EXPECT_NE(withLf.out.find(json ? "\"name\":\"last\"" : "\nlast,8,2,"), std::string::npos);
+    }
+}
+
 // A record far longer than the header is an error however long: one line of
 // ten million commas runs in a few megabytes (and is no blank row, as its
 // first field holds a text).
