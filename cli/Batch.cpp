@@ -643,7 +643,9 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<std::size_t> m_echoed;  // the echoed columns' positions
-    bool m_echoAll = true;              // every column is echoed, in order
+    // The columns an option of the command line overrides, with its input.
+    std::vector<std::pair<std::size_t, Input>> m_overridden;
+    bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
     char m_separator = ',';
     char m_decimal = '.';  // of the output's figures
@@ -728,6 +730,7 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
         if (column.input && m_base.inputs.Given(*column.input)) {
             // The command line's value holds for every row.
             overrides.push_back("--" + column.key + " overrides the column '" + column.name + "'");
+            m_overridden.emplace_back(m_columns.size(), *column.input);
             column.input.reset();
         }
         if (column.input) m_inputNames.Column(*column.input, column.name);
@@ -917,6 +920,10 @@ int Batch::Run(std::FILE* stream) {
         // A record of another length is this row's fault; its fields are
         // written back as far as the header goes.
         for (std::size_t i = m_count; i < m_columns.size(); ++i) m_fields[i].clear();
+        // An overridden column shows the value the row was computed with, so
+        // the output read back gives the same rows.
+        for (const auto& [column, input] : m_overridden)
+            m_fields[column] = m_base.inputs.Text(input);
         if (result == CsvReader::Result::Record && m_count != m_columns.size()) {
             result = CsvReader::Result::BadRecord;
         }

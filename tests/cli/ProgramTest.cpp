@@ -1379,17 +1379,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "limitcalc-cli: FILE:1: column 'count' given twice\n",
                   2},
-        // An option on the command line holds for every row, over the column.
+        // An option on the command line holds for every row, over the column,
+        // which shows the value the row was computed with.
         BatchCase{"OptionOverridesTheColumn",
                   {"--count", "2"},
                   "count\n4\n1\n",
                   false,
                   "C.UTF-8",
                   "count," + kResultHeader +
-                      "4,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "2,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
                       "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
                       "dBu,1,20,1.0631786746259122,97.97958971132712,\n"
-                      "1,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
+                      "2,Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,"
                       "THRESHOLD = 2.8dBu,ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,"
                       "dBu,1,20,1.0631786746259122,97.97958971132712,\n",
                   "limitcalc-cli: --count overrides the column 'count'\n",
