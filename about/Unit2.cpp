@@ -197,18 +197,11 @@ TForm2::TForm2(QWidget* parent, ColourClock* clock) : QDialog(parent) {
     // Armed at creation (or at the program's start, for the clock's) and never
     // stopped: the colour keeps cycling while the dialog is hidden, and the
     // modal loop keeps delivering its ticks.
-    if (clock != nullptr) {
-        m_clock = clock;
-        Timer1 = clock->Timer();
-        clock->Attach(this);
-    } else {
-        Timer1 = new QTimer(this);
-        Timer1->setObjectName(QStringLiteral("Timer1"));
-        Timer1->setTimerType(Qt::PreciseTimer);
-        Timer1->setInterval(1000);
-        connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-        Timer1->start();
-    }
+    // Without the program's clock the dialog runs one of its own.
+    if (clock == nullptr) clock = new ColourClock(this);
+    m_clock = clock;
+    Timer1 = clock->Timer();
+    clock->Attach(this);
 }
 
 TForm2::~TForm2() {

@@ -63,7 +63,7 @@ private:
 // the end of the program, shown or hidden. Given a running ColourClock, the
 // dialog takes the clock's timer as its Timer1, and its panel starts in the
 // colour the clock's ticks have reached (pure blue before the first one);
-// without one it arms a timer of its own and starts pure blue.
+// without one it arms a clock of its own and starts pure blue.
 class TForm2 : public QDialog {
     Q_OBJECT
 public:

@@ -25,10 +25,16 @@ namespace limitcalc::cli {
 namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 
-// Whether a field is empty or blanks (spaces, tabs).
-bool IsBlankText(std::string_view text) {
-    return text.find_first_not_of(" \t") == std::string::npos;
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimmedBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
 }
+
+// Whether a field is empty or blanks (spaces, tabs).
+bool IsBlankText(std::string_view text) { return TrimmedBlanks(text).empty(); }
 }  // namespace
 
 CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
@@ -421,14 +427,6 @@ constexpr std::size_t kHeaderFieldLimit = 64;
 
 // The separators a header is tried with when no "sep=" line names one.
 constexpr char kCandidates[] = {',', ';', '\t'};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view TrimmedBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 // A header name as the tool compares it: without blanks around, in lower
 // case, and with each run of '-', '_' and blanks between words made one '-'.

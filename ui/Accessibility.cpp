@@ -393,12 +393,23 @@ QObject* PieceObject(QObject* owner, const char* name, int index) {
     return object;
 }
 
-// A piece of read-only text that a screen reader reads at will, represented
-// by such an object: no children, named and valued by its whole text,
-// invisible while its owner is.
-class PieceObjectAccessible : public QAccessibleObject, public PieceTextInterface {
+// An object of the program's that stands in for no widget, with no children.
+class LeafObjectAccessible : public QAccessibleObject {
 public:
-    explicit PieceObjectAccessible(QObject* object) : QAccessibleObject(object) {}
+    using QAccessibleObject::QAccessibleObject;
+
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+// A piece of read-only text that a screen reader reads at will, represented
+// by such an object: named and valued by its whole text, invisible while its
+// owner is.
+class PieceObjectAccessible : public LeafObjectAccessible, public PieceTextInterface {
+public:
+    explicit PieceObjectAccessible(QObject* object) : LeafObjectAccessible(object) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -407,10 +418,6 @@ public:
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(Owner());
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override {
         return kind == QAccessible::Name || kind == QAccessible::Value ? FullText() : QString();
     }
@@ -573,18 +580,14 @@ private:
 // widget) holds the announcement and is "shown" with each new one.
 constexpr char kAnnouncerName[] = "ReadoutAnnouncement";
 
-class AnnouncementAccessible : public QAccessibleObject {
+class AnnouncementAccessible : public LeafObjectAccessible {
 public:
-    explicit AnnouncementAccessible(QObject* announcer) : QAccessibleObject(announcer) {}
+    explicit AnnouncementAccessible(QObject* announcer) : LeafObjectAccessible(announcer) {}
 
     QAccessibleInterface* parent() const override {
         auto* owner = qobject_cast<QWidget*>(object()->parent());
         return owner != nullptr ? QAccessible::queryAccessibleInterface(owner->window()) : nullptr;
     }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text kind) const override {
         return kind == QAccessible::Name ? object()->property("text").toString() : QString();
     }
@@ -609,25 +612,21 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(StatusBar::staticMetaObject.className())) {
         if (auto* bar = qobject_cast<StatusBar*>(object)) return new StatusBarAccessible(bar);
     }
-    if (className == QLatin1String("QObject") && object != nullptr &&
-        object->objectName() == QLatin1String(kStatusPanelName) &&
-        qobject_cast<StatusBar*>(object->parent()) != nullptr) {
-        return new StatusPanelAccessible(object);
-    }
     if (className == QLatin1String("TForm2") && object != nullptr && object->isWidgetType()) {
         return new AboutDialogAccessible(static_cast<QWidget*>(object));
-    }
-    if (className == QLatin1String("QObject") && object != nullptr &&
-        object->objectName() == QLatin1String(kAboutPassageName) && object->parent() != nullptr &&
-        object->parent()->isWidgetType()) {
-        return new AboutPassageAccessible(object);
     }
     if (className == QLatin1String(EditField::staticMetaObject.className())) {
         if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);
     }
-    if (className == QLatin1String("QObject") && object != nullptr &&
-        object->objectName() == QLatin1String(kAnnouncerName)) {
-        return new AnnouncementAccessible(object);
+    // The objects that stand in for pieces drawn without a widget of their own.
+    if (className == QLatin1String("QObject") && object != nullptr) {
+        const QString name = object->objectName();
+        QObject* owner = object->parent();
+        if (name == QLatin1String(kStatusPanelName) && qobject_cast<StatusBar*>(owner) != nullptr)
+            return new StatusPanelAccessible(object);
+        if (name == QLatin1String(kAboutPassageName) && owner != nullptr && owner->isWidgetType())
+            return new AboutPassageAccessible(object);
+        if (name == QLatin1String(kAnnouncerName)) return new AnnouncementAccessible(object);
     }
     // A drop-down box's own text field.
     if (className == QLatin1String("QLineEdit") && object != nullptr &&
@@ -718,12 +717,7 @@ void NotifyPanelCaptionChanged(Panel* panel) {
 
     QWidget* owner = panel->parentWidget();
     if (owner == nullptr) return;
-    QObject* announcer =
-        owner->findChild<QObject*>(QLatin1String(kAnnouncerName), Qt::FindDirectChildrenOnly);
-    if (announcer == nullptr) {
-        announcer = new QObject(owner);
-        announcer->setObjectName(QLatin1String(kAnnouncerName));
-    }
+    QObject* announcer = PieceObject(owner, kAnnouncerName, 0);
     if (announcer->property("pending").toBool()) return;
     announcer->setProperty("pending", true);
     QTimer::singleShot(0, announcer, [announcer, owner] {

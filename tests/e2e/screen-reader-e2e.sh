@@ -162,22 +162,18 @@ steps=(
 )
 
 timeout=5
-says() {
-    local text=$1 i
+# Waits up to the row's timeout for an utterance that grep's -F (fixed text)
+# or -E (pattern) finds.
+heard() {
+    local kind=$1 text=$2 i
     for ((i = 0; i < timeout * 10; i++)); do
-        row_speech | grep -Fq -- "$text" && return 0
+        row_speech | grep "$kind" -q -- "$text" && return 0
         sleep 0.1
     done
-    fail "Orca did not say \"$text\" within ${timeout}s"
+    fail "Orca said nothing matching \"$text\" within ${timeout}s"
 }
-saysre() {
-    local pattern=$1 i
-    for ((i = 0; i < timeout * 10; i++)); do
-        row_speech | grep -Eq -- "$pattern" && return 0
-        sleep 0.1
-    done
-    fail "Orca said nothing matching /$pattern/ within ${timeout}s"
-}
+says() { heard -F "$1"; }
+saysre() { heard -E "$1"; }
 count_said() { row_speech | grep -Fc -- "$1"; }
 settle() { sleep 1.5; }
 alive() {
