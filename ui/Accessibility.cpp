@@ -195,7 +195,7 @@ public:
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        s.expanded = Box()->view()->isVisible();
+        s.expanded = Box()->ListOpen();
         s.editable = Box()->isEditable();
         return s;
     }
@@ -203,7 +203,7 @@ public:
     int childCount() const override { return Box()->lineEdit() != nullptr ? 2 : 1; }
 
     QAccessibleInterface* child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(Box()->view());
+        if (index == 0) return QAccessible::queryAccessibleInterface(Box()->List());
         if (index == 1 && Box()->lineEdit() != nullptr) {
             return QAccessible::queryAccessibleInterface(Box()->lineEdit());
         }
@@ -212,7 +212,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override {
         if (child == nullptr) return -1;
-        if (child->object() == Box()->view()) return 0;
+        if (child->object() == Box()->List()) return 0;
         if (Box()->lineEdit() != nullptr && child->object() == Box()->lineEdit()) return 1;
         return -1;
     }
@@ -232,7 +232,7 @@ public:
 
     void doAction(const QString& name) override {
         if (name == showMenuAction() || name == pressAction()) {
-            if (Box()->view()->isVisible()) {
+            if (Box()->ListOpen()) {
                 Box()->hidePopup();
             } else {
                 Box()->showPopup();

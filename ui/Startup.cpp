@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
@@ -24,8 +25,56 @@ namespace {
 // A tooltip comes up after the pointer has rested for this long.
 constexpr int kToolTipWakeUpMs = 500;
 
-// The desktop's own style, with the tooltip wake-up delay of the program.
-class ToolTipTiming : public QProxyStyle {
+// A style's standard icon, fetched from the style the first time it is drawn
+// or measured. The menu bar asks for its overflow button's icon when it is
+// built, and the style reads that icon from image files, loading every
+// image-format plug-in to do so, at a cost greater than the rest of the menu
+// bar; the button only shows when the window is too narrow for the menus.
+class StyleIconWhenUsed : public QIconEngine {
+public:
+    StyleIconWhenUsed(QStyle* style, QStyle::StandardPixmap which, const QWidget* widget)
+        : m_style(style), m_which(which), m_widget(widget) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return Icon().isNull(); }
+    QString key() const override { return QStringLiteral("StyleIconWhenUsed"); }
+    QIconEngine* clone() const override { return new StyleIconWhenUsed(*this); }
+
+private:
+    const QIcon& Icon() {
+        if (!m_fetched) {
+            m_fetched = true;
+            if (!m_style.isNull()) m_icon = m_style->standardIcon(m_which, nullptr, m_widget);
+        }
+        return m_icon;
+    }
+
+    QPointer<QStyle> m_style;
+    QStyle::StandardPixmap m_which;
+    QPointer<const QWidget> m_widget;
+    bool m_fetched = false;
+    QIcon m_icon;
+};
+
+// The desktop's own style, with the tooltip wake-up delay of the program, and
+// the menu bar's overflow icon fetched when it is first used.
+class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -34,6 +83,15 @@ public:
             return kToolTipWakeUpMs;
         }
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        const bool overflow = which == SP_ToolBarHorizontalExtensionButton ||
+                              which == SP_ToolBarVerticalExtensionButton;
+        if (overflow && option == nullptr) {
+            return QIcon(new StyleIconWhenUsed(baseStyle(), which, widget));
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
     }
 };
 
@@ -72,7 +130,7 @@ void SetUpApplication(QApplication& app, const char* argv0) {
     QApplication::setApplicationName(ApplicationTitleFromPath(QString::fromLocal8Bit(argv0)));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(TaskbarIconImage())));
     // Tooltips are on by default; a control with a text shows it after 500 ms.
-    app.setStyle(new ToolTipTiming(QStyleFactory::create(app.style()->name())));
+    app.setStyle(new ProgramStyle(QStyleFactory::create(app.style()->name())));
     // After the style, which brings a palette of its own.
     ChooseReadablePalette();
     KeepFontsToTheLayoutsScale();

@@ -242,6 +242,10 @@ public:
     QString Text() const;
     QStringList Rows() const;
 
+    // The list, built the first time it is needed: it opens far less often
+    // than the program starts.
+    QAbstractItemView* List();
+    bool ListOpen() const;
     void showPopup() override;
     void hidePopup() override;
 
@@ -262,10 +266,12 @@ private:
     void StepRow(int delta);               // arrow keys, page keys and the wheel
     void EditedText();                     // any other change of the text
     void ListActivated(int row);
+    bool ListBuilt() const;
     int m_itemIndex = -1;
-    int m_silent = 0;               // changes made here raise nothing by themselves
-    bool m_choiceExpected = false;  // the list just closed: a row may be chosen now
-    QString m_lastText;             // the text as the last change left it
+    int m_silent = 0;                    // changes made here raise nothing by themselves
+    bool m_choiceExpected = false;       // the list just closed: a row may be chosen now
+    QString m_lastText;                  // the text as the last change left it
+    QPointer<QAbstractItemView> m_list;  // set up by List()
 };
 
 // A radio button; the radio buttons with the same parent form one group.

@@ -5,10 +5,14 @@
 
 #include <qdrawutil.h>
 #include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -44,10 +48,28 @@ public:
     }
 };
 
+// What a text field is given so that QComboBox makes it no completer.
+QCompleter* NoCompleter() {
+    static QPointer<QCompleter> standIn;
+    if (standIn.isNull()) standIn = new QCompleter(QCoreApplication::instance());
+    return standIn;
+}
+
 }  // namespace
 
 DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
-    setEditable(true);
+    // Editable, with a text field as setEditable would give it, but without
+    // building the list yet: setEditable builds the list's popup window and
+    // view at once, which costs more than the rest of the box, and the list
+    // is only needed when it opens (List).
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    // The box completes nothing (type-ahead is its own), yet QComboBox makes
+    // a field that has no completer one of its own, with a filter model over
+    // the rows, only for it to be removed just below; a field that already
+    // has one is given none, and one stand-in serves every box.
+    edit->setCompleter(NoCompleter());
+    setLineEdit(edit);
     // Tab and a click give the box the focus, the wheel does not: Qt's wheel
     // focus would hand it the focus just before the wheel event, so that any
     // wheel over the box would choose a row.
@@ -55,15 +77,30 @@ DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(8);
-    // Plain rows, as high as the font needs (the default menu-like rows are taller).
-    setItemDelegate(new RowDelegate(this));
     // Qt picks the row matching the text on Return and when the box loses the
     // focus; here only a choice or type-ahead selects a row.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
     connect(lineEdit(), &QLineEdit::textChanged, this, &DropDown::EditedText);
     connect(this, &QComboBox::activated, this, &DropDown::ListActivated);
-    view()->installEventFilter(this);
+}
+
+QAbstractItemView* DropDown::List() {
+    if (m_list == nullptr) {
+        m_list = view();
+        // Plain rows, as high as the font needs (the default menu-like rows are taller).
+        setItemDelegate(new RowDelegate(this));
+        m_list->installEventFilter(this);
+    }
+    return m_list;
+}
+
+bool DropDown::ListOpen() const { return m_list != nullptr && m_list->isVisible(); }
+
+bool DropDown::ListBuilt() const {
+    // Qt builds it on its own too: on a style change, or on a press on the
+    // arrow just before the list opens.
+    return m_list != nullptr || findChild<QAbstractItemView*>() != nullptr;
 }
 
 int DropDown::ItemIndex() const { return m_itemIndex; }
@@ -71,8 +108,14 @@ int DropDown::ItemIndex() const { return m_itemIndex; }
 void DropDown::SetRows(const QStringList& rows) {
     Silence silent(m_silent);
     const QString text = lineEdit()->text();
-    clear();
-    addItems(rows);
+    {
+        // Until the list is built only the box itself hears of its rows, and
+        // all it would do with new rows is lay out the first one's text in
+        // the field, undone just below.
+        const QSignalBlocker unheard(ListBuilt() ? nullptr : model());
+        clear();
+        addItems(rows);
+    }
     setCurrentIndex(-1);
     lineEdit()->setText(text);
     m_itemIndex = -1;
@@ -101,6 +144,7 @@ void DropDown::showPopup() {
     const int caret = edit->cursorPosition();
     const int start = edit->selectionStart();
     const int length = static_cast<int>(edit->selectedText().size());
+    QAbstractItemView* list = List();
     QComboBox::showPopup();
     if (start < 0) {
         edit->setCursorPosition(caret);
@@ -111,9 +155,9 @@ void DropDown::showPopup() {
     }
     // The list opens on our selected row, or on none.
     if (m_itemIndex >= 0) {
-        view()->setCurrentIndex(model()->index(m_itemIndex, modelColumn(), rootModelIndex()));
+        list->setCurrentIndex(model()->index(m_itemIndex, modelColumn(), rootModelIndex()));
     } else {
-        view()->setCurrentIndex(QModelIndex());
+        list->setCurrentIndex(QModelIndex());
     }
 }
 
@@ -241,7 +285,7 @@ void DropDown::wheelEvent(QWheelEvent* event) {
     // passes on to what lies below (the box takes no focus from it, see the
     // focus policy).
     const int delta = event->angleDelta().y();
-    if (hasFocus() && !view()->isVisible() && delta != 0) {
+    if (hasFocus() && !ListOpen() && delta != 0) {
         StepRow(delta > 0 ? -1 : 1);
         event->accept();
         return;
@@ -250,7 +294,13 @@ void DropDown::wheelEvent(QWheelEvent* event) {
 }
 
 void DropDown::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) view()->setFont(font());
+    if (event->type() == QEvent::FontChange && !ListBuilt()) {
+        // QComboBox would build the list here to give it the new font; a list
+        // built later takes the box's font as it is then.
+        QWidget::changeEvent(event);
+        return;
+    }
+    if (event->type() == QEvent::FontChange && m_list != nullptr) m_list->setFont(font());
     QComboBox::changeEvent(event);
 }
 
@@ -264,7 +314,7 @@ void DropDown::focusInEvent(QFocusEvent* event) {
 }
 
 void DropDown::FollowInList() {
-    view()->setCurrentIndex(m_itemIndex >= 0
+    List()->setCurrentIndex(m_itemIndex >= 0
                                 ? model()->index(m_itemIndex, modelColumn(), rootModelIndex())
                                 : QModelIndex());
 }
@@ -302,21 +352,22 @@ bool DropDown::OpenListKey(QKeyEvent* key) {
             // Everything else acts on the box's text as with the list closed:
             // type-ahead, Backspace, Delete, the caret keys, cut and paste.
             keyPressEvent(key);
-            if (view()->isVisible()) FollowInList();
+            if (ListOpen()) FollowInList();
             return true;
     }
     // Up, Down and the page keys choose at once, from the highlighted row.
     if ((modifiers & Qt::AltModifier) || count() == 0) return false;
-    const int from = view()->currentIndex().isValid() ? view()->currentIndex().row() : m_itemIndex;
+    QAbstractItemView* list = List();
+    const int from = list->currentIndex().isValid() ? list->currentIndex().row() : m_itemIndex;
     const int row = from < 0 ? 0 : std::clamp(from + delta, 0, count() - 1);
-    view()->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
+    list->setCurrentIndex(model()->index(row, modelColumn(), rootModelIndex()));
     if (row != m_itemIndex) ChooseRow(row);
     return true;
 }
 
 bool DropDown::eventFilter(QObject* watched, QEvent* event) {
     // Keys in the open list (it has the keyboard while it is open).
-    if (watched == view() && event->type() == QEvent::KeyPress && view()->isVisible() &&
+    if (watched == m_list && event->type() == QEvent::KeyPress && ListOpen() &&
         OpenListKey(static_cast<QKeyEvent*>(event))) {
         return true;
     }
@@ -334,7 +385,7 @@ void DropDown::paintEvent(QPaintEvent*) {
     const QRect button =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this) &
         inside;
-    const bool down = view()->isVisible();
+    const bool down = ListOpen();
     const QBrush face = palette().brush(QPalette::Button);
     qDrawWinButton(&painter, button, palette(), down, &face);
     QStyleOption arrow;

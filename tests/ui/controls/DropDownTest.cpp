@@ -51,6 +51,9 @@ private slots:
     void returnInsertsNothing();
     void failingClickEventEndsTheChoice();
     void errorBoxClosesTheOpenList();
+    void listBuiltWhenFirstOpened_data();
+    void listBuiltWhenFirstOpened();
+    void fontChangeBeforeTheListPlacesTheText();
 
 private:
     void Type(const QString& keys);
@@ -536,6 +539,65 @@ void DropDownTest::errorBoxClosesTheOpenList() {
     QCOMPARE(m_box->ItemIndex(), -1);
     QCOMPARE(m_box->Text(), kTransducerRows[0]);
     QVERIFY(m_log.isEmpty());
+}
+
+void DropDownTest::listBuiltWhenFirstOpened_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("showPopup") << "showPopup";
+    QTest::newRow("Alt+Down") << "Alt+Down";
+    QTest::newRow("click on the arrow") << "click";
+}
+
+void DropDownTest::listBuiltWhenFirstOpened() {
+    // Shown, focused and given another font, the box has built no list yet;
+    // opened, however that is, the list has the box's font, its plain rows,
+    // every row, and hears the keys.
+    QFETCH(QString, how);
+    QFont font = m_box->font();
+    font.setPixelSize(20);
+    m_box->setFont(font);
+    m_box->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_box->findChild<QAbstractItemView*>(), nullptr);
+
+    if (how == "showPopup") {
+        m_box->showPopup();
+    } else if (how == "Alt+Down") {
+        QTest::keyClick(m_box, Qt::Key_Down, Qt::AltModifier);
+    } else {
+        QTest::mouseClick(m_box, Qt::LeftButton, {}, QPoint(m_box->width() - 8, 12));
+    }
+    QAbstractItemView* list = m_box->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->font().pixelSize(), 20);
+    QCOMPARE(list->model()->rowCount(), kTransducerRows.size());
+    const QRect rowRect = list->visualRect(list->model()->index(1, 0));
+    QCOMPARE(rowRect.height(), QFontMetrics(font).height() + 1);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(m_box->ItemIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(m_log, (QStringList{"click 0", "change 0"}));
+}
+
+void DropDownTest::fontChangeBeforeTheListPlacesTheText() {
+    // The text field stands where an editable QComboBox puts it, for the font
+    // the box has when it is placed and after each change of font.
+    QComboBox reference(m_window.get());
+    reference.setEditable(true);
+    reference.show();
+    for (const int pixels : {13, 20, 9}) {
+        QFont font = m_box->font();
+        font.setPixelSize(pixels);
+        for (QComboBox* box : {static_cast<QComboBox*>(m_box), &reference}) {
+            box->setFont(font);
+            box->setGeometry(10, 50, 225, 24 + pixels);
+        }
+        QCOMPARE(m_box->lineEdit()->geometry(), reference.lineEdit()->geometry());
+        font.setPixelSize(pixels + 5);
+        for (QComboBox* box : {static_cast<QComboBox*>(m_box), &reference}) box->setFont(font);
+        QCOMPARE(m_box->lineEdit()->geometry(), reference.lineEdit()->geometry());
+    }
+    QCOMPARE(m_box->findChild<QAbstractItemView*>(), nullptr);
 }
 
 QTEST_MAIN(DropDownTest)
