@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include "AboutWidgets.h"
+#include "DesktopLooks.h"
 #include "Logo.h"
 #include "WindowPlacement.h"
 
@@ -34,7 +35,7 @@ std::function<TForm2*()>& Form2Builder() {
 }  // namespace
 
 TForm2* EnsureForm2() {
-    if (Form2 == nullptr && Form2Builder()) Form2Builder()();
+    if (Form2 == nullptr && Form2Builder()) Form2 = Form2Builder()();
     return Form2;
 }
 
@@ -46,7 +47,6 @@ std::uint32_t BlueCounter = 0;
 
 namespace {
 
-const QColor kMoneyGreen(192, 220, 192);
 const QColor kBlue(0, 0, 255);
 
 constexpr int kTitleHeight = 54;
@@ -147,7 +147,7 @@ TForm2::TForm2(QWidget* parent, ColourClock* clock) : QDialog(parent) {
     setSizeGripEnabled(false);
 
     QPalette fill = palette();
-    fill.setColor(QPalette::Window, kMoneyGreen);
+    fill.setColor(QPalette::Window, limitcalc::ui::kMoneyGreen);
     setPalette(fill);
     setAutoFillBackground(true);
 

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "WindowPlacement.h"
+
 class QCloseEvent;
 class QKeyEvent;
 class QLabel;
@@ -96,11 +98,9 @@ public:
     // available area, it is moved the least that puts it inside.
     static constexpr QPoint kFramePosition{244, 146};
 
-    // The frame assumed while the desktop has told of none (no window
-    // manager, the offscreen platform): 4-px borders left, right and below,
-    // and a 19-px caption bar above that takes in the top border. The main
-    // window assumes the same.
-    static constexpr QMargins kClassicFrame{4, 19, 4, 4};
+    // The frame assumed while the desktop has told of none, the main
+    // window's (no window manager, the offscreen platform).
+    static constexpr QMargins kClassicFrame = limitcalc::ui::kClassicFrame;
 
     // The client size for a frame of the given thickness, so that the outer
     // size is kOuterSize.
@@ -160,5 +160,5 @@ extern TForm2* Form2;
 TForm2* EnsureForm2();
 
 // Sets the builder EnsureForm2() calls (an empty function: none). It returns
-// the dialog it built, which it also keeps in Form2.
+// the dialog it built, which EnsureForm2() keeps in Form2.
 void SetForm2Builder(std::function<TForm2*()> builder);

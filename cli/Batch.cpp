@@ -169,7 +169,7 @@ bool CsvReader::Start() {
 
     // A first line "sep=;" names the separator.
     if (!Mark()) return false;
-    m_marked = false;
+    Unmark();
     std::string_view line(m_buffer.data() + m_pos, m_end - m_pos);
     line = line.substr(0, line.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -192,7 +192,6 @@ bool CsvReader::Mark() {
         m_pos = 0;
     }
     m_marked = true;
-    m_markPos = 0;
     m_markLine = m_line;
     // Up to the first line feed outside quotes after some text (whatever the
     // separator, quotes open and close alike), or the end of the file.
@@ -221,7 +220,7 @@ bool CsvReader::Mark() {
 }
 
 void CsvReader::Rewind() {
-    m_pos = m_markPos;
+    m_pos = 0;  // Mark() moved the marked record to the buffer's start
     m_line = m_markLine;
 }
 
@@ -287,7 +286,6 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
     m_discarded.clear();
     m_recordFault = false;
     if (NextPlain(fields, count)) return Result::Record;
-    count = 0;
     m_discardedBlank = true;
     const auto field = [&]() -> std::string& {
         std::string* f = &m_discarded;

@@ -42,10 +42,6 @@ public:
     bool Start();
     // The separator that a "sep=" line named, if any.
     std::optional<char> NamedSeparator() const { return m_namedSeparator; }
-    // Whether the file is UTF-16 (converted to UTF-8 as it is read).
-    bool Utf16() const { return m_converter != nullptr; }
-
-    char Separator() const { return m_separator; }
     void SetSeparator(char separator);
 
     // Mark() brings the whole next record into memory, so that Rewind() can
@@ -104,7 +100,6 @@ private:
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_marked = false;
-    std::size_t m_markPos = 0;
     long long m_markLine = 1;
     char m_separator = ',';
     std::array<bool, 256> m_endsPlainRun{};  // the bytes that end an unquoted field's plain run

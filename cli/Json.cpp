@@ -19,13 +19,6 @@
 namespace limitcalc::cli {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
-void AppendUnicodeEscape(std::string& out, unsigned code) {
-    out += "\\u";
-    for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
-}
-
 // The pieces of the object, in pretty (indented, one member a line) or compact
 // (one line) layout.
 class ObjectWriter {
@@ -152,10 +145,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
                 // Valid UTF-8 outside the C1 range and the layout controls
                 // is kept as it is.
                 const std::size_t length = Utf8SequenceLength(text, i);
-                if (length == 0 || (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
-                    (b == 0xE2 && LayoutControlAt(text, i) != 0)) {
-                    break;
-                }
+                if (EscapedSequence(text, i, length)) break;
                 i += length;
                 continue;
             }

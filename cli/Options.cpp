@@ -336,7 +336,7 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
     if (error.empty()) {
         std::vector<Input> refused;
         error = ApplyInputs(request.inputs, request, "--", &refused);
-        result.errorOptions = InputNames().Of(refused);
+        if (!error.empty()) result.errorOptions = InputNames().Of(refused);
     }
     if (!error.empty()) {
         result.error = std::move(error);

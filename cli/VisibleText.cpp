@@ -55,6 +55,18 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+bool EscapedSequence(std::string_view text, std::size_t i, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
+    return length == 0 || (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
+           (lead == 0xE2 && LayoutControlAt(text, i) != 0);
+}
+
+void AppendUnicodeEscape(std::string& out, unsigned code) {
+    out += "\\u";
+    for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
+}
+
 void AppendVisible(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         // The longest run of bytes shown as they are, appended at once.
@@ -68,11 +80,7 @@ void AppendVisible(std::string& out, std::string_view text) {
             }
             if (c < 0x80) break;
             length = Utf8SequenceLength(text, i);
-            // U+0080 to U+009F, the C1 controls, are 0xC2 0x80 to 0xC2 0x9F.
-            if (length == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) ||
-                (c == 0xE2 && LayoutControlAt(text, i) != 0)) {
-                break;
-            }
+            if (EscapedSequence(text, i, length)) break;
             i += length;
         }
         out.append(text.substr(run, i - run));
@@ -83,8 +91,7 @@ void AppendVisible(std::string& out, std::string_view text) {
             out += "\\\\";
             ++i;
         } else if (const unsigned code = LayoutControlAt(text, i); code != 0) {
-            out += "\\u";
-            for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
+            AppendUnicodeEscape(out, code);
             i += 3;
         } else if (c >= 0x80 && length == 2) {
             AppendEscaped(out, c);

@@ -18,6 +18,15 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 //   ("\xe2\x80\xae", 0) -> 0x202E    ("é", 0) -> 0
 unsigned LayoutControlAt(std::string_view text, std::size_t i);
 
+// Whether the sequence at text[i], which begins with a byte of 0x80 or more
+// and is `length` bytes of UTF-8 by Utf8SequenceLength (0: none), must be
+// escaped to be read safely: it is not UTF-8, or it is a C1 control (U+0080
+// to U+009F) or a character of LayoutControlAt.
+bool EscapedSequence(std::string_view text, std::size_t i, std::size_t length);
+
+// Appends "\u" and the four lowercase hex digits of `code` (up to U+FFFF).
+void AppendUnicodeEscape(std::string& out, unsigned code);
+
 // Appends user text so that a terminal shows it and does nothing else with it:
 // control characters (C0 except tab, DEL, and the C1 range U+0080 to U+009F)
 // and bytes that are not valid UTF-8 are written as "\x" and two lowercase hex

@@ -15,6 +15,7 @@
 
 #include "AccessibleText.h"
 #include "Controls.h"
+#include "Unit2.h"
 
 namespace limitcalc::ui {
 
@@ -552,7 +553,7 @@ public:
         if (index >= 0 && index < kAboutPassageCount) {
             return QAccessible::queryAccessibleInterface(AboutPassageObject(widget(), index));
         }
-        const QList<QWidget*> buttons = Buttons();
+        const QList<QAbstractButton*> buttons = Buttons();
         index -= kAboutPassageCount;
         if (index < 0 || index >= buttons.size()) return nullptr;
         return QAccessible::queryAccessibleInterface(buttons[index]);
@@ -566,12 +567,7 @@ public:
     }
 
 private:
-    QList<QWidget*> Buttons() const {
-        QList<QWidget*> buttons;
-        for (QAbstractButton* button : widget()->findChildren<QAbstractButton*>())
-            buttons << button;
-        return buttons;
-    }
+    QList<QAbstractButton*> Buttons() const { return widget()->findChildren<QAbstractButton*>(); }
 };
 
 // Speaks the readouts after they change. Qt 6.4 has no call that makes a
@@ -612,8 +608,8 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(StatusBar::staticMetaObject.className())) {
         if (auto* bar = qobject_cast<StatusBar*>(object)) return new StatusBarAccessible(bar);
     }
-    if (className == QLatin1String("TForm2") && object != nullptr && object->isWidgetType()) {
-        return new AboutDialogAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String(TForm2::staticMetaObject.className())) {
+        if (auto* dialog = qobject_cast<TForm2*>(object)) return new AboutDialogAccessible(dialog);
     }
     if (className == QLatin1String(EditField::staticMetaObject.className())) {
         if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);

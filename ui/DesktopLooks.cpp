@@ -14,11 +14,6 @@ namespace limitcalc::ui {
 
 namespace {
 
-// The windows' fixed colours.
-const QColor kNavy(0, 0, 128);
-const QColor kTeal(0, 128, 128);
-const QColor kMoneyGreen(192, 220, 192);  // the About dialog's fill
-
 // Normal text reads at this contrast.
 constexpr double kReadableContrast = 4.5;
 

@@ -10,6 +10,11 @@
 
 namespace limitcalc::ui {
 
+// The windows' fixed colours, which the choice of palette measures.
+inline constexpr QColor kNavy{0, 0, 128};
+inline constexpr QColor kTeal{0, 128, 128};
+inline constexpr QColor kMoneyGreen{192, 220, 192};  // the About dialog's fill
+
 // The contrast ratio of two colours by their relative luminance (WCAG 2):
 // from 1 (the same) to 21 (black on white).
 //   ContrastRatio(QColor(0, 0, 0), QColor(255, 255, 255)) == 21

@@ -148,8 +148,7 @@ ProgramWindows::ProgramWindows() : m_main(std::make_unique<TpnlVisorPri>()) {
     m_colourClock = std::make_unique<ColourClock>();
     SetForm2Builder([this] {
         m_about = std::make_unique<TForm2>(nullptr, m_colourClock.get());
-        Form2 = m_about.get();
-        return Form2;
+        return m_about.get();
     });
     QuitWhenClosed(m_main.get());
 }

@@ -25,6 +25,7 @@
 
 #include "Accessibility.h"
 #include "AppIcons.h"
+#include "DesktopLooks.h"
 #include "LayoutFont.h"
 #include "Unit2.h"
 #include "WindowPlacement.h"
@@ -48,9 +49,6 @@ enum class Ink {
     Teal,
 };
 
-const QColor kNavy(0, 0, 128);
-const QColor kTeal(0, 128, 128);
-const QColor kMoneyGreen(192, 220, 192);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 

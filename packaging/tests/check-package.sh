@@ -13,11 +13,11 @@
 # and the bash completion.
 #
 #   check-package.sh --source=DIR --builder=build-package.sh --scratch=DIR --version=V
-#                    --app-id=ID --window=ON|OFF --icon-sizes=16,32,...
+#                    --app-id=ID --icon-sizes=16,32,...
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
 
-source='' builder='' scratch='' version='' app_id='' window=OFF icon_sizes='' man=0 completion=0
+source='' builder='' scratch='' version='' app_id='' icon_sizes='' man=0 completion=0
 for arg in "$@"; do
     case $arg in
         --source=*) source=${arg#*=} ;;
@@ -25,7 +25,6 @@ for arg in "$@"; do
         --scratch=*) scratch=${arg#*=} ;;
         --version=*) version=${arg#*=} ;;
         --app-id=*) app_id=${arg#*=} ;;
-        --window=*) window=${arg#*=} ;;
         --icon-sizes=*) icon_sizes=${arg#*=} ;;
         --man=*) man=${arg#*=} ;;
         --completion=*) completion=${arg#*=} ;;
@@ -38,7 +37,6 @@ for name in source builder scratch version app_id; do
         exit 2
     fi
 done
-case $window in ON | on | 1 | TRUE | true | YES | yes) window=1 ;; *) window=0 ;; esac
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -124,7 +122,7 @@ fi
 
 # The dependencies come from the binaries (dpkg-shlibdeps), so the C and C++
 # runtimes and the number libraries of the logarithm (MPFR, QD) are always
-# there, and Qt's libraries with the window.
+# there, and Qt's libraries for the window.
 depends=$(field Depends)
 needs() {
     grep -Eq "(^|, )$1( |,|$)" <<<"$depends" || fail "Depends lacks $1: '$depends'"
@@ -133,14 +131,12 @@ needs libc6
 needs libstdc\\+\\+6
 needs libmpfr6
 needs libqd0v5
-if [ "$window" = 1 ]; then
-    needs libqt6widgets6
-    needs libqt6gui6
-    needs libqt6core6
-    # The window is laid out for the metrics of Liberation Sans (for Arial).
-    grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
-        fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
-fi
+needs libqt6widgets6
+needs libqt6gui6
+needs libqt6core6
+# The window is laid out for the metrics of Liberation Sans (for Arial).
+grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
+    fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
 
 # Every file belongs to root and lives under /usr.
 if bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"') && [ -n "$bad" ]; then
@@ -161,7 +157,7 @@ debug_root=$scratch/debug-root
 dpkg-deb -x "$dbgsym" "$debug_root" || die "dpkg-deb could not unpack $dbgsym_name"
 [ "$(dpkg-deb --field "$dbgsym" Package)" = limitcalc-dbgsym ] ||
     fail "$dbgsym_name is not the package limitcalc-dbgsym"
-for program in limitcalc-cli $([ "$window" = 1 ] && echo limitcalc); do
+for program in limitcalc-cli limitcalc; do
     [ -f "$root/usr/bin/$program" ] || continue
     id=$(readelf -n "$root/usr/bin/$program" | sed -n 's/^ *Build ID: *//p')
     symbols=$debug_root/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
@@ -179,8 +175,7 @@ done
 if bad=$(find "$root/usr" -mindepth 1 -maxdepth 1 ! -name bin ! -name share) && [ -n "$bad" ]; then
     fail "unexpected folders in /usr:"$'\n'"$bad"
 fi
-programs=limitcalc-cli
-[ "$window" = 1 ] && programs="limitcalc limitcalc-cli"
+programs="limitcalc limitcalc-cli"
 got=$(find "$root/usr/bin" -mindepth 1 -printf '%f\n' 2>/dev/null | sort | tr '\n' ' ')
 [ "$got" = "$programs " ] || fail "/usr/bin holds '$got', expected '$programs '"
 
@@ -233,21 +228,19 @@ for program in $programs; do
 done
 
 share=$root/usr/share
-if [ "$window" = 1 ]; then
-    [ -x "$root/usr/bin/limitcalc" ] || fail "no runnable /usr/bin/limitcalc"
-    desktop=$share/applications/$app_id.desktop
-    if [ -f "$desktop" ]; then
-        desktop-file-validate "$desktop" || fail "the installed desktop entry does not validate"
-    else
-        fail "no desktop entry at ${desktop#"$root"}"
-    fi
-    metainfo=$share/metainfo/$app_id.metainfo.xml
-    if [ -f "$metainfo" ]; then
-        appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
-            fail "the installed metainfo does not validate: $(cat "$scratch/appstream.log")"
-    else
-        fail "no metainfo at ${metainfo#"$root"}"
-    fi
+[ -x "$root/usr/bin/limitcalc" ] || fail "no runnable /usr/bin/limitcalc"
+desktop=$share/applications/$app_id.desktop
+if [ -f "$desktop" ]; then
+    desktop-file-validate "$desktop" || fail "the installed desktop entry does not validate"
+else
+    fail "no desktop entry at ${desktop#"$root"}"
+fi
+metainfo=$share/metainfo/$app_id.metainfo.xml
+if [ -f "$metainfo" ]; then
+    appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+        fail "the installed metainfo does not validate: $(cat "$scratch/appstream.log")"
+else
+    fail "no metainfo at ${metainfo#"$root"}"
 fi
 
 IFS=, read -r -a sizes <<<"$icon_sizes"
@@ -261,7 +254,7 @@ for size in "${sizes[@]}"; do
     grep -q "^PNG image data, $size x $size," <<<"$info" ||
         fail "${icon#"$root"} is not a $size x $size PNG: $info"
 done
-if [ "$window" = 1 ] && [ "${#sizes[@]}" -eq 0 ]; then
+if [ "${#sizes[@]}" -eq 0 ]; then
     fail "the window is installed without its icons"
 fi
 
@@ -287,10 +280,8 @@ check_man_page() {
 if [ "$man" = 1 ]; then
     check_man_page limitcalc-cli 'limitcalc-cli'
 fi
-if [ "$window" = 1 ]; then
-    check_man_page limitcalc 'limitcalc - ' 'takes no options' \
-        /usr/share/doc/limitcalc/como-calcular.md.gz 'limitcalc-cli(1)'
-fi
+check_man_page limitcalc 'limitcalc - ' 'takes no options' \
+    /usr/share/doc/limitcalc/como-calcular.md.gz 'limitcalc-cli(1)'
 
 # ---- The package's documentation folder
 doc=$share/doc/limitcalc
@@ -323,17 +314,15 @@ else
     got=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)
     [ "$got" = "$version" ] || fail "the changelog's latest version is '$got', expected '$version'"
 fi
-if [ "$window" = 1 ]; then
-    # Compressed as policy wants a document of its size, without a time stamp.
-    article=$doc/como-calcular.md.gz
-    if [ ! -f "$article" ]; then
-        fail "the article is not installed as ${article#"$root"}"
-    else
-        [ "$(od -An -tu4 -j4 -N4 "$article" | tr -d ' ')" = 0 ] ||
-            fail "${article#"$root"} carries a time stamp (not gzip -n)"
-        gzip -dc "$article" | cmp -s - "$source/docs/como-calcular.md" ||
-            fail "${article#"$root"} is not the article docs/como-calcular.md"
-    fi
+# Compressed as policy wants a document of its size, without a time stamp.
+article=$doc/como-calcular.md.gz
+if [ ! -f "$article" ]; then
+    fail "the article is not installed as ${article#"$root"}"
+else
+    [ "$(od -An -tu4 -j4 -N4 "$article" | tr -d ' ')" = 0 ] ||
+        fail "${article#"$root"} carries a time stamp (not gzip -n)"
+    gzip -dc "$article" | cmp -s - "$source/docs/como-calcular.md" ||
+        fail "${article#"$root"} is not the article docs/como-calcular.md"
 fi
 
 if [ "$completion" = 1 ]; then

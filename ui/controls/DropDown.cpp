@@ -98,9 +98,9 @@ QAbstractItemView* DropDown::List() {
 bool DropDown::ListOpen() const { return m_list != nullptr && m_list->isVisible(); }
 
 bool DropDown::ListBuilt() const {
-    // Qt builds it on its own too: on a style change, or on a press on the
-    // arrow just before the list opens.
-    return m_list != nullptr || findChild<QAbstractItemView*>() != nullptr;
+    // By List(), or by Qt on its own: on a style change, or on a press on
+    // the arrow just before the list opens.
+    return findChild<QAbstractItemView*>() != nullptr;
 }
 
 int DropDown::ItemIndex() const { return m_itemIndex; }
@@ -300,7 +300,6 @@ void DropDown::changeEvent(QEvent* event) {
         QWidget::changeEvent(event);
         return;
     }
-    if (event->type() == QEvent::FontChange && m_list != nullptr) m_list->setFont(font());
     QComboBox::changeEvent(event);
 }
 
