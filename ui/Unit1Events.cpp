@@ -80,9 +80,17 @@ void TpnlVisorPri::RadioButton1Click() { MarkResultsStale(); }
 
 void TpnlVisorPri::RadioButton2Click() { MarkResultsStale(); }
 
-// Also a click from the keyboard, which comes without a pointer movement and
-// so without a refresh: Calculate uses the impedance of the last refresh.
-void TpnlVisorPri::Button1Click() { limitcalc::Calculate(State(), ReadFields(), *this); }
+// Calculate uses the resulting impedance of the last refresh, and a pointer
+// reaching the button refreshes it; a press that comes without that pass
+// (Space, Enter, an assistive technology's press, a pointer that has not moved
+// since the fields were typed) would compute with the impedance of an earlier
+// count. So every press first runs the pointer movement's refreshes: after a
+// movement they repeat its work on the same texts and change nothing. A
+// failing refresh ends the press there, with its one error box.
+void TpnlVisorPri::Button1Click() {
+    Button1MouseMove();
+    limitcalc::Calculate(State(), ReadFields(), *this);
+}
 
 // The pointer position and button state are of no interest; every movement
 // refreshes both value labels and leaves the readouts' look alone.

@@ -5,6 +5,7 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -50,8 +51,8 @@ private slots:
     void clickIntoField();
     void typingIntoFieldWithoutChangeHandler_data();
     void typingIntoFieldWithoutChangeHandler();
-    void calcularUsesTheLastRefresh_data();
-    void calcularUsesTheLastRefresh();
+    void calcularComputesFromTheFieldsAsTheyAre_data();
+    void calcularComputesFromTheFieldsAsTheyAre();
     void clicksIntoSensitivityFields();
     void typedSensitivityFieldsKeepEachOther();
     void presets_data();
@@ -335,12 +336,16 @@ void TestEvents::typingIntoFieldWithoutChangeHandler() {
 }
 
 // On the gain route the sensitivity depends on the resulting impedance, which
-// only a refresh (a pointer movement over CALCULAR) takes from the fields; a
-// click from the keyboard computes with the impedance of the last refresh.
-void TestEvents::calcularUsesTheLastRefresh_data() {
+// a refresh takes from the fields. A pointer movement over CALCULAR refreshes;
+// a press without one (a key, an assistive technology's press action, a
+// pointer resting on the button since before the typing) refreshes too, so
+// every way of pressing computes with the count just typed.
+void TestEvents::calcularComputesFromTheFieldsAsTheyAre_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("how");  // "pointer", or the key that clicks
+    // "pointer", "resting" (a click without a movement), "press" (the
+    // accessibility action), or the key that clicks
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("label5");
     QTest::addColumn<QString>("label12");
     QTest::addColumn<double>("resultingImpedance");
@@ -359,24 +364,20 @@ void TestEvents::calcularUsesTheLastRefresh_data() {
         << "pointer"
         << "8 ohms"
         << "600 W" << 8.0 << 20.2941939 << "THRESHOLD = 16dBu";
-    QTest::newRow("Edit2, Space") << "Edit2"
-                                  << "1"
+    // Without the refresh these gave 2 ohms and THRESHOLD = 10dBu.
+    for (const char* how : {"space", "return", "enter", "press", "resting"}) {
+        QTest::addRow("Edit2, %s", how) << "Edit2"
+                                        << "1" << how << "8 ohms"
+                                        << "600 W" << 8.0 << 20.2941939 << "THRESHOLD = 16dBu";
+    }
+    QTest::newRow("Edit1, Space") << "Edit1"
+                                  << "16"
                                   << "space"
-                                  << "2 ohms"
-                                  << "600 W" << 2.0 << 14.2735939 << "THRESHOLD = 10dBu";
-    QTest::newRow("Edit2, Return") << "Edit2"
-                                   << "1"
-                                   << "return"
-                                   << "2 ohms"
-                                   << "600 W" << 2.0 << 14.2735939 << "THRESHOLD = 10dBu";
-    QTest::newRow("Edit2, keypad Enter") << "Edit2"
-                                         << "1"
-                                         << "enter"
-                                         << "2 ohms"
-                                         << "600 W" << 2.0 << 14.2735939 << "THRESHOLD = 10dBu";
+                                  << "4 ohms"
+                                  << "2400 W" << 4.0 << 17.2838939 << "THRESHOLD = 17.3dBu";
 }
 
-void TestEvents::calcularUsesTheLastRefresh() {
+void TestEvents::calcularComputesFromTheFieldsAsTheyAre() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, how);
@@ -407,6 +408,14 @@ void TestEvents::calcularUsesTheLastRefresh() {
         QCOMPARE(Look(), QString("fresh"));  // the movement keeps the look
         QCOMPARE(W()->Panel3->Caption(), QString("THRESHOLD = 14.3dBu"));
         QTest::mouseClick(Win(), Qt::LeftButton, Qt::NoModifier, m_pointer);
+    } else if (how == "resting") {
+        // Still where the last click left it: no movement comes first.
+        QTest::mouseClick(Win(), Qt::LeftButton, Qt::NoModifier, m_pointer);
+    } else if (how == "press") {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(W()->Button1);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(W()->Panel3->Caption(), threshold);
     } else {
         for (int i = 0; i < 3 && !W()->Button1->hasFocus(); ++i)
             Key(Qt::Key_Tab, Qt::ShiftModifier);
@@ -822,7 +831,9 @@ void TestEvents::radioButtons() {
 // program (Edit6 and Edit7 raise their change handlers) and then acts.
 void TestEvents::errorBoxes_data() {
     QTest::addColumn<QStringList>("fields");  // "Edit1=abc"
-    QTest::addColumn<QString>("action");      // "click EditN", "move", "calcular"
+    // "click EditN", "move", "calcular"; "space" and "press" (the accessibility
+    // action) on CALCULAR, which come without a pointer movement
+    QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("look");
     QTest::addColumn<QStringList>("captions");
@@ -875,6 +886,21 @@ void TestEvents::errorBoxes_data() {
         << QStringList{"Edit5=0"} << "calcular" << QStringList{zeroDivide} << "fresh"
         << kDesignResults << "2 ohms"
         << "2400 W";
+    // A press without a pointer movement refreshes first, and a failing
+    // refresh ends it there with its own box, the only one: Calculate would
+    // have computed without Edit1, or failed with a message of its own.
+    QTest::newRow("letters in Edit1, Space on CALCULAR")
+        << QStringList{"Edit1=abc"} << "space" << QStringList{notNumber.arg("abc")} << "fresh"
+        << kDesignResults << "2 ohms"
+        << "2400 W";
+    QTest::newRow("count 0, Space on CALCULAR: the refresh's box, before the total power")
+        << QStringList{"Edit2=0"} << "space" << QStringList{zeroDivide} << "fresh"
+        << kDesignResults << "2 ohms"
+        << "2400 W";
+    QTest::newRow("letters in Edit1 and cut-off 0, the press action: one box, the refresh's")
+        << QStringList{"Edit1=abc", "Edit5=0"} << "press" << QStringList{notNumber.arg("abc")}
+        << "fresh" << kDesignResults << "2 ohms"
+        << "2400 W";
     QTest::newRow("negative unit power after the attack and release")
         << QStringList{"Edit3=-600", "Edit5=500"} << "calcular" << QStringList{invalidOp} << "fresh"
         << QStringList{"THRESHOLD = 4dBu", "ATTACK = 2ms", "RELEASE = 40 ms"} << "2 ohms"
@@ -896,12 +922,23 @@ void TestEvents::errorBoxes() {
         Field(assignment.left(eq))->SetText(assignment.mid(eq + 1));
     }
 
-    if (action == "move")
+    if (action == "move") {
         MoveOverCalcular();
-    else if (action == "calcular")
+    } else if (action == "calcular") {
         ClickCalcular();
-    else
+    } else if (action == "space") {
+        W()->Button1->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Space);
+    } else if (action == "press") {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(W()->Button1);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The press clicks from a timer; the whole click, with every box it
+        // shows, runs in that one tick.
+        QTRY_VERIFY(!m_boxes.isEmpty());
+    } else {
         Click(Field(action.mid(6)));
+    }
 
     QCOMPARE(m_boxes, boxes);
     m_boxes.clear();
