@@ -129,7 +129,17 @@ public:
 
 // ---- Controls --------------------------------------------------------------
 
-// A single-line edit field.
+// Delivers a key press to `deliver` as a command when Alt, Ctrl or the logo
+// key is held: the same key without its text, so that a field still does what
+// the key means (Ctrl+C, Ctrl+Z, Ctrl+Left, Alt+Down) but never types its
+// character (Qt's line edit types the letter of an Alt combination that no
+// shortcut takes, and of Ctrl with Alt). Any other key goes as it is; the
+// key's accepted state is what `deliver` left.
+//   Alt+H in a field holding "8" -> "8"     Ctrl+A -> the whole text selected
+void DeliverKeyPress(QKeyEvent* key, const std::function<void(QKeyEvent*)>& deliver);
+
+// A single-line edit field. A key with Alt, Ctrl or the logo key held types
+// nothing (DeliverKeyPress).
 //   OnClick: primary button pressed inside and released inside (a double click
 //            gives one, for its first press); never from keyboard or program.
 //   OnChange: after every change to a different text, by the user or by
@@ -150,6 +160,7 @@ public:
     void SetText(const QString& text);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -219,6 +230,8 @@ void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& pale
 // matches no row, Backspace, Delete, cut and paste select no row and raise
 // only OnChange; an edit that leaves the text as it was raises nothing and
 // keeps the row. Return and leaving the box select nothing and add no row.
+// A key with Alt, Ctrl or the logo key held types nothing into the text
+// (DeliverKeyPress).
 // The wheel over a box without the focus chooses nothing and gives it no
 // focus; Tab and a click do (a click highlights the whole text, as Tab does,
 // unless it lands in the text, where it puts the caret). While the list is

@@ -276,7 +276,7 @@ void DropDown::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QComboBox::keyPressEvent(event);
+    DeliverKeyPress(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
 }
 
 void DropDown::wheelEvent(QWheelEvent* event) {

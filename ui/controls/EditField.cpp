@@ -3,6 +3,7 @@
 // sunken 3-D border; and a long text without the focus drawn from a picture
 // rather than laid out and drawn whole at every repaint.
 
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +51,25 @@ void EditField::TextChanged() {
     if (current == m_lastText) return;
     m_lastText = current;
     detail::RunFromSignal(OnChange);
+}
+
+void DeliverKeyPress(QKeyEvent* key, const std::function<void(QKeyEvent*)>& deliver) {
+    constexpr Qt::KeyboardModifiers command =
+        Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if (!(key->modifiers() & command) || key->text().isEmpty()) {
+        deliver(key);
+        return;
+    }
+    QKeyEvent withoutText(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                          key->nativeVirtualKey(), key->nativeModifiers(), QString(),
+                          key->isAutoRepeat(), key->count(), key->device());
+    withoutText.setAccepted(key->isAccepted());
+    deliver(&withoutText);
+    key->setAccepted(withoutText.isAccepted());
+}
+
+void EditField::keyPressEvent(QKeyEvent* event) {
+    DeliverKeyPress(event, [this](QKeyEvent* key) { QLineEdit::keyPressEvent(key); });
 }
 
 void EditField::mousePressEvent(QMouseEvent* event) {

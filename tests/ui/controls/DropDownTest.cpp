@@ -54,6 +54,8 @@ private slots:
     void listBuiltWhenFirstOpened_data();
     void listBuiltWhenFirstOpened();
     void fontChangeBeforeTheListPlacesTheText();
+    void keysWithAltOrCtrlTypeNothing_data();
+    void keysWithAltOrCtrlTypeNothing();
 
 private:
     void Type(const QString& keys);
@@ -598,6 +600,51 @@ void DropDownTest::fontChangeBeforeTheListPlacesTheText() {
         QCOMPARE(m_box->lineEdit()->geometry(), reference.lineEdit()->geometry());
     }
     QCOMPARE(m_box->findChild<QAbstractItemView*>(), nullptr);
+}
+
+// A key with Alt, Ctrl or the logo key held types nothing into the box's
+// text, with the list closed or open, while the editing shortcuts and Alt+Down
+// work as before. The caret is at the end of "    ALTO FALANTE" (no row
+// begins with more), the clipboard holds "x".
+void DropDownTest::keysWithAltOrCtrlTypeNothing_data() {
+    QTest::addColumn<bool>("listOpen");
+    QTest::addColumn<QString>("strokes");  // testing_controls::PressKeys
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    const QString start = kTransducerRows[0];
+    for (const bool open : {false, true}) {
+        const char* where = open ? "open list" : "closed list";
+        QTest::addRow("Alt+D, %s", where) << open << "alt+d" << start << QStringList{};
+        QTest::addRow("Ctrl+Alt+E, %s", where) << open << "ctrl+alt+e" << start << QStringList{};
+        QTest::addRow("logo key+D, %s", where) << open << "meta+d" << start << QStringList{};
+        QTest::addRow("Shift alone types, %s", where)
+            << open << "shift+E" << start + "E" << QStringList{"change -1"};
+        QTest::addRow("Ctrl+A, Ctrl+X, Ctrl+V still cut and paste, %s", where)
+            << open << "ctrl+a ctrl+x ctrl+v" << start
+            << QStringList{"change -1", "change -1"};
+    }
+    QTest::newRow("Alt+Down still opens the list") << false << "alt+Down" << start << QStringList{};
+}
+
+void DropDownTest::keysWithAltOrCtrlTypeNothing() {
+    QFETCH(bool, listOpen);
+    QFETCH(QString, strokes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    m_box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_box, Qt::Key_End);
+    QWidget* keys = m_box;
+    if (listOpen) {
+        m_box->showPopup();
+        QVERIFY(QTest::qWaitFor([&] { return m_box->ListOpen(); }, 2000));
+        keys = m_box->List();
+    }
+    testing_controls::PressKeys(keys, strokes);
+    QCOMPARE(m_box->Text(), text);
+    QCOMPARE(m_box->ItemIndex(), -1);
+    QCOMPARE(m_log, expected);
+    if (strokes == QLatin1String("alt+Down")) QTRY_VERIFY(m_box->ListOpen());
 }
 
 QTEST_MAIN(DropDownTest)

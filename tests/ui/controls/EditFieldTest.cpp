@@ -35,6 +35,8 @@ private slots:
     void failureOfUserTypingGoesToTheBox();
     void keyboardEntrySelectsTheWholeText();
     void noLengthLimit();
+    void keysWithAltOrCtrlTypeNothing_data();
+    void keysWithAltOrCtrlTypeNothing();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -296,6 +298,51 @@ void EditFieldTest::noLengthLimit() {
     const QString longText(40000, QLatin1Char('9'));
     m_field->SetText(longText);
     QCOMPARE(m_field->text().size(), longText.size());
+}
+
+// A key with Alt, Ctrl or the logo key held is a command: it never types its
+// character (Alt+H once turned "8" into "8h"), and the editing shortcuts go on
+// working. The field holds "8", the caret at its end, the clipboard "x".
+void EditFieldTest::keysWithAltOrCtrlTypeNothing_data() {
+    QTest::addColumn<QString>("strokes");  // testing_controls::PressKeys
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Alt+H") << "alt+h"
+                           << "8" << QStringList{};
+    QTest::newRow("Alt+Shift+H") << "alt+shift+H"
+                                 << "8" << QStringList{};
+    QTest::newRow("Ctrl+Alt+H") << "ctrl+alt+h"
+                                << "8" << QStringList{};
+    QTest::newRow("logo key+H") << "meta+h"
+                                << "8" << QStringList{};
+    QTest::newRow("Alt+digit") << "alt+1"
+                               << "8" << QStringList{};
+    QTest::newRow("Ctrl+digit") << "ctrl+1"
+                                << "8" << QStringList{};
+    QTest::newRow("Shift alone types") << "shift+H"
+                                       << "8H" << QStringList{"change:8H"};
+    QTest::newRow("Ctrl+A, Ctrl+X, Ctrl+V still cut and paste")
+        << "ctrl+a ctrl+x ctrl+v ctrl+v"
+        << "88" << QStringList{"change:", "change:8", "change:88"};
+    QTest::newRow("Ctrl+A, Ctrl+C copy") << "ctrl+a ctrl+c End"
+                                         << "8" << QStringList{};
+    QTest::newRow("Ctrl+Z undoes the typing, and Alt+H left nothing to undo")
+        << "1 alt+h ctrl+z"
+        << "8" << QStringList{"change:81", "change:8"};
+}
+
+void EditFieldTest::keysWithAltOrCtrlTypeNothing() {
+    QFETCH(QString, strokes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    m_field->setFocus(Qt::MouseFocusReason);
+    m_field->end(false);
+    testing_controls::PressKeys(m_field, strokes);
+    QCOMPARE(m_field->text(), text);
+    QCOMPARE(m_log, expected);
+    if (strokes.contains(QLatin1String("ctrl+c")))
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("8"));
 }
 
 QTEST_MAIN(EditFieldTest)
