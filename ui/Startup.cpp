@@ -4,11 +4,13 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QIconEngine>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include "AppIcons.h"
 #include "Controls.h"
@@ -72,8 +74,9 @@ private:
     QIcon m_icon;
 };
 
-// The desktop's own style, with the tooltip wake-up delay of the program, and
-// the menu bar's overflow icon fetched when it is first used.
+// The desktop's own style, with the tooltip wake-up delay of the program, the
+// menu bar reached by a lone Alt press, and the menu bar's overflow icon
+// fetched when it is first used.
 class ProgramStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -82,6 +85,10 @@ public:
         if (hint == SH_ToolTip_WakeUpDelay) {
             return kToolTipWakeUpMs;
         }
+        // A lone Alt press puts the menu bar under the keyboard, as on the
+        // desktops whose style says so (the menus have no mnemonic letters,
+        // so Alt with a letter opens none).
+        if (hint == SH_MenuBar_AltKeyNavigation) return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
@@ -126,6 +133,19 @@ private:
 
 }  // namespace
 
+bool LoadQtTranslations(QCoreApplication& app, const QLocale& locale) {
+    // Only the base module's texts are Qt's here; looking up one file per
+    // language the locale names costs a few file-system lookups at start.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator)) {
+        return true;
+    }
+    delete translator;
+    return false;
+}
+
 void SetUpApplication(QApplication& app, const char* argv0) {
     QApplication::setApplicationName(ApplicationTitleFromPath(QString::fromLocal8Bit(argv0)));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(TaskbarIconImage())));
@@ -135,6 +155,9 @@ void SetUpApplication(QApplication& app, const char* argv0) {
     ChooseReadablePalette();
     KeepFontsToTheLayoutsScale();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.limitcalc"));
+    // The messages' language, as the user's locale asks for it (LANGUAGE,
+    // LC_ALL, LC_MESSAGES, LANG).
+    LoadQtTranslations(app, QLocale::system());
     // From the environment's numeric locale itself: QApplication's setting of
     // the C library's locale fails as a whole when any variable names a
     // locale that does not exist, and would leave a valid LC_NUMERIC unheard.

@@ -4,6 +4,7 @@
 // so that both do exactly the same.
 
 #include <QApplication>
+#include <QLocale>
 
 #include <memory>
 
@@ -16,10 +17,19 @@ namespace limitcalc::ui {
 // The application-wide set-up that comes before any window: the title made
 // from the executable's name, the task bar icon, the tooltip timing, the
 // desktop entry's id, the decimal separator of the user's regional settings,
+// Qt's own texts in the language of the user's locale (LoadQtTranslations),
 // the palette and fonts taken from the desktop (DesktopLooks.h), and ending
 // the program when the main window closes (QuitWhenClosed).
 //   argv0 "/usr/bin/limitcalc" -> applicationName() "limitcalc"
 void SetUpApplication(QApplication& app, const char* argv0);
+
+// Qt's own texts (a field's context menu, the standard buttons of a message
+// box) in the language `locale` asks for, from Qt's translations where the
+// system has them (Debian's qt6-translations-l10n); the program's own texts
+// are never translated. Returns whether a translation was installed.
+//   QLocale("pt_BR") -> true: the context menu reads "Desfazer", "Colar"...
+//   QLocale::c() -> false: Qt's texts stay English
+bool LoadQtTranslations(QCoreApplication& app, const QLocale& locale);
 
 // The program's two windows: the main window, then the About dialog's colour
 // timer; the dialog itself is built hidden at its first use (EnsureForm2(),

@@ -20,6 +20,7 @@
 #include "DisplayUpdate.h"
 
 class QAction;
+class QKeyEvent;
 
 class TpnlVisorPri : public QMainWindow, public limitcalc::DisplaySink {
     Q_OBJECT
@@ -146,10 +147,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;  // the regional settings' change notice
+    // F10 opens the menu bar, Shift+F10 the focused control's context menu.
+    void keyPressEvent(QKeyEvent* event) override;
     // Tab with no control focused yet starts at one end of the keyboard order.
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void OpenMenuBar();             // the first menu, its first item highlighted
+    void OpenContextMenuOfFocus();  // as the Menu key opens it
     void BuildControls();
     void BuildMenu();
     void BuildTimers();    // the timers and their handlers (with the clock)
