@@ -9,7 +9,11 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeySequence>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,6 +26,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include <functional>
@@ -170,6 +175,10 @@ private slots:
     void resizeKeepsLayout_data();
     void resizeKeepsLayout();
     void menu();
+    void menusByKeyboard_data();
+    void menusByKeyboard();
+    void qtTextsInTheLocalesLanguage_data();
+    void qtTextsInTheLocalesLanguage();
     void captionsInTheFileMenusHighlight();
     void dropDownRowsAre16PixelsHigh();
     void fieldsOfHiddenAreasLayOutInTheirFont_data();
@@ -974,6 +983,133 @@ void TestMainWindow::menu() {
         QVERIFY(e.item->shortcut().isEmpty());
         QVERIFY(e.item->shortcuts().isEmpty());
     }
+}
+
+// The menus have no mnemonic letters: F10 opens the first menu, a lone Alt
+// puts the bar under the keyboard, the arrows and Enter work from there.
+// Shift+F10 opens the focused field's context menu. Keys are pressed on the
+// window as the platform delivers them, starting in Edit2.
+void TestMainWindow::menusByKeyboard_data() {
+    QTest::addColumn<bool>("shown");  // false: during the reveal, nothing shown yet
+    // Key names: F10, shift+F10, Alt (a lone press and release), alt+H,
+    // Down, Right, Return, Escape; "focus Name" moves the focus first.
+    QTest::addColumn<QStringList>("keys");
+    // "Menu:Item" (the open menu and its highlighted item), "bar:Menu" (the
+    // bar under the keyboard), "context" (a context menu), "closed" (the
+    // window), "none:Control" (nothing open, the focus there)
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("F10: File, Exit highlighted") << true << QStringList{"F10"} << "File1:Exit1";
+    QTest::newRow("F10 during the reveal") << false << QStringList{"F10"} << "File1:Exit1";
+    QTest::newRow("F10, Right: Help, Sobre highlighted")
+        << true << QStringList{"F10", "Right"} << "Help1:Sobre1";
+    QTest::newRow("F10, Escape, Escape: back to the field")
+        << true << QStringList{"F10", "Escape", "Escape"} << "none:Edit2";
+    QTest::newRow("F10, Return: File > Exit closes the window")
+        << true << QStringList{"F10", "Return"} << "closed";
+    QTest::newRow("a lone Alt: the bar, no menu open") << true << QStringList{"Alt"} << "bar:File1";
+    QTest::newRow("a lone Alt during the reveal") << false << QStringList{"Alt"} << "bar:File1";
+    QTest::newRow("Alt, Down: File, Exit highlighted")
+        << true << QStringList{"Alt", "Down"} << "File1:Exit1";
+    QTest::newRow("Alt, Right, Down: Help, Sobre highlighted")
+        << true << QStringList{"Alt", "Right", "Down"} << "Help1:Sobre1";
+    QTest::newRow("Alt, Escape: back to the field")
+        << true << QStringList{"Alt", "Escape"} << "none:Edit2";
+    QTest::newRow("Alt+H is no lone Alt") << true << QStringList{"alt+H"} << "none:Edit2";
+    QTest::newRow("Shift+F10 in a field: its context menu")
+        << true << QStringList{"shift+F10"} << "context";
+    QTest::newRow("Shift+F10 in a drop-down box: its text's context menu")
+        << true << QStringList{"focus ComboBox1", "shift+F10"} << "context";
+    QTest::newRow("Shift+F10 with nothing shown opens nothing")
+        << false << QStringList{"shift+F10"} << "none:";
+}
+
+void TestMainWindow::menusByKeyboard() {
+    QFETCH(bool, shown);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, outcome);
+    TpnlVisorPri& window = *m_window;
+    if (shown) {
+        ShowAll();
+        window.Edit2->setFocus(Qt::TabFocusReason);
+    } else {
+        window.ShowCentred();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QWindow* win = window.windowHandle();
+    auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    for (const QString& key : keys) {
+        if (key.startsWith(QLatin1String("focus "))) {
+            window.findChild<QWidget*>(key.mid(6))->setFocus(Qt::TabFocusReason);
+        } else if (key == QLatin1String("Alt")) {
+            QTest::keyPress(win, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(win, Qt::Key_Alt, Qt::NoModifier);
+        } else if (key == QLatin1String("alt+H")) {
+            QTest::keyPress(win, Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyClick(win, Qt::Key_H, Qt::AltModifier);
+            QTest::keyRelease(win, Qt::Key_Alt, Qt::NoModifier);
+        } else {
+            const QKeySequence sequence(key);
+            QVERIFY2(sequence.count() == 1, qPrintable(key));
+            QTest::keyClick(win, sequence[0].key(), sequence[0].keyboardModifiers());
+        }
+        // A menu opens as a popup of its own, once the event loop runs.
+        QApplication::processEvents();
+    }
+
+    QString got;
+    if (!window.isVisible()) {
+        got = QStringLiteral("closed");
+    } else if (QMenu* menu = openMenu()) {
+        if (menu == window.File1 || menu == window.Help1) {
+            got = menu->objectName() + ':' +
+                  (menu->activeAction() ? menu->activeAction()->objectName() : QString());
+        } else {
+            got = QStringLiteral("context");
+        }
+    } else if (QAction* active = window.MainMenu1->activeAction()) {
+        got = "bar:" + active->menu()->objectName();
+    } else {
+        got = "none:" + FocusedControl();
+    }
+    for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    QCOMPARE(got, outcome);
+    // Nothing was typed into the field.
+    QCOMPARE(window.Edit2->text(), QStringLiteral("4"));
+}
+
+// Qt's own texts (here a field's context menu) follow the locale's language
+// where Qt has a translation for it; the program's own texts never change.
+void TestMainWindow::qtTextsInTheLocalesLanguage_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("menu");  // the context menu's items, '&' left out
+    const QStringList portuguese{"Desfazer", "Refazer", "Recortar", "Copiar",
+                                 "Colar",    "Excluir", "Selecionar tudo"};
+    const QStringList english{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+    QTest::newRow("pt_BR") << QLocale(QStringLiteral("pt_BR")) << portuguese;
+    QTest::newRow("C") << QLocale::c() << english;
+    QTest::newRow("en_US") << QLocale(QStringLiteral("en_US")) << english;
+}
+
+void TestMainWindow::qtTextsInTheLocalesLanguage() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, menu);
+    const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
+    if (!QFileInfo::exists(qm)) QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+    LoadQtTranslations(*qApp, locale);
+    ShowAll();
+    std::unique_ptr<QMenu> context(m_window->Edit1->createStandardContextMenu());
+    QStringList items;
+    for (QAction* action : context->actions()) {
+        if (!action->isSeparator()) items << action->text().remove('&').section('\t', 0, 0);
+    }
+    // The program's texts stay as they are.
+    const QString caption = m_window->File1->title() + '/' + m_window->Exit1->text() + '/' +
+                            m_window->Label3->Caption() + '/' + m_window->Panel3->Caption();
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) delete translator;
+    QCOMPARE(items, menu);
+    QCOMPARE(caption, QStringLiteral("File/Exit/Impedância nominal (Ohms)/THRESHOLD"));
 }
 
 void TestMainWindow::sobreShowsAboutModally() {
