@@ -726,9 +726,11 @@ void TpnlVisorPri::BuildControls() {
 bool TpnlVisorPri::focusNextPrevChild(bool next) {
     // The areas appear after the window became active, so at first no control
     // has the focus, and Qt would start from wherever the window itself sits in
-    // its focus chain. Tab then enters the keyboard order at its first control
-    // and Shift+Tab at its last, skipping what cannot take the focus.
-    if (focusWidget() != nullptr) {
+    // its focus chain; so does a menu bar left with the keyboard before any
+    // control had the focus (it keeps it). Tab then enters the keyboard order
+    // at its first control and Shift+Tab at its last, skipping what cannot
+    // take the focus.
+    if (focusWidget() != nullptr && focusWidget() != MainMenu1) {
         return QMainWindow::focusNextPrevChild(next);
     }
     auto takesTab = [this](const QWidget* widget) {

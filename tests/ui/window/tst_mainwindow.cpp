@@ -992,7 +992,8 @@ void TestMainWindow::menu() {
 void TestMainWindow::menusByKeyboard_data() {
     QTest::addColumn<bool>("shown");  // false: during the reveal, nothing shown yet
     // Key names: F10, shift+F10, Alt (a lone press and release), alt+H,
-    // Down, Right, Return, Escape; "focus Name" moves the focus first.
+    // Down, Right, Return, Escape, Tab; "focus Name" moves the focus, "show"
+    // shows the four areas as the reveal's end does.
     QTest::addColumn<QStringList>("keys");
     // "Menu:Item" (the open menu and its highlighted item), "bar:Menu" (the
     // bar under the keyboard), "context" (a context menu), "closed" (the
@@ -1019,6 +1020,8 @@ void TestMainWindow::menusByKeyboard_data() {
         << true << QStringList{"shift+F10"} << "context";
     QTest::newRow("Shift+F10 in a drop-down box: its text's context menu")
         << true << QStringList{"focus ComboBox1", "shift+F10"} << "context";
+    QTest::newRow("the menus left during the reveal: Tab then starts the keyboard order")
+        << false << QStringList{"F10", "Escape", "Escape", "show", "Tab"} << "none:Edit4";
     QTest::newRow("Shift+F10 with nothing shown opens nothing")
         << false << QStringList{"shift+F10"} << "none:";
 }
@@ -1039,7 +1042,14 @@ void TestMainWindow::menusByKeyboard() {
     QWindow* win = window.windowHandle();
     auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
     for (const QString& key : keys) {
-        if (key.startsWith(QLatin1String("focus "))) {
+        if (key == QLatin1String("show")) {
+            for (QWidget* area : {static_cast<QWidget*>(window.GroupBox1),
+                                  static_cast<QWidget*>(window.GroupBox2),
+                                  static_cast<QWidget*>(window.GroupBox3),
+                                  static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
+                area->show();
+            }
+        } else if (key.startsWith(QLatin1String("focus "))) {
             window.findChild<QWidget*>(key.mid(6))->setFocus(Qt::TabFocusReason);
         } else if (key == QLatin1String("Alt")) {
             QTest::keyPress(win, Qt::Key_Alt, Qt::AltModifier);
