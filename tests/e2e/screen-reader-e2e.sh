@@ -6,15 +6,16 @@
 # read from its debug log ("SPEECH OUTPUT: '...'"). One table of steps and
 # what Orca must say, run in order on one session.
 #
-#   screen-reader-e2e.sh path/to/limitcalc
+#   screen-reader-e2e.sh path/to/limitcalc path/to/limitcalc-cli
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
 # E2E_KEEP_LOG=FILE keeps Orca's debug log.
 set -uo pipefail
 
-app=${1:?usage: screen-reader-e2e.sh path/to/limitcalc}
+app=${1:?usage: screen-reader-e2e.sh path/to/limitcalc path/to/limitcalc-cli}
+cli=${2:?usage: screen-reader-e2e.sh path/to/limitcalc path/to/limitcalc-cli}
 here=$(dirname "$0")
 source "$here/../../scripts/private-x.sh"
-require_tools Xvfb xdotool dbus-launch perl
+require_tools Xvfb xdotool dbus-launch perl import convert
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 for tool in "$bus_launcher" "$python"; do
@@ -120,6 +121,10 @@ sleep 1
 #   alive              the program still answers: a new utterance follows End
 #   never-told TEXT    Orca received no event whose log line holds TEXT
 #                      ("object:... for [role | name]", after a settling pause)
+#   never-exactly TEXT no utterance is TEXT, whole (after a settling pause)
+#   revealed           waits until the start-up reveal has ended (the
+#                      resulting impedance is shown)
+#   ends               the program ends (within the row's time)
 # An utterance is one SPEECH OUTPUT line; TEXT is a fixed string.
 steps=(
     # Keyboard order: every field with its whole name and its whole selected
@@ -241,6 +246,19 @@ run_row() {
                 ((n == 0)) || fail "Orca said \"$arg\""
                 ;;
             alive) alive ;;
+            never-exactly)
+                settle
+                n=$(row_speech | grep -Fxc -- "$arg")
+                ((n == 0)) || fail "Orca said \"$arg\""
+                ;;
+            revealed) revealed ;;
+            ends)
+                for ((n = 0; n < timeout * 10; n++)); do
+                    kill -0 "$app_pid" 2>/dev/null || break
+                    sleep 0.1
+                done
+                kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within ${timeout}s"
+                ;;
             never-told)
                 settle
                 n=$(tail -n +"$row_start" "$log" | grep -Fc -- "EVENT MANAGER: object:")
@@ -260,6 +278,68 @@ run_row() {
 # "once more" get a second try from a closed dialog, and the first failure is
 # shown; every other row fails at once.
 for row in "${steps[@]}"; do
+    ( run_row "$row" ) && continue
+    [[ $row == *"(once more)|"* ]] || exit 1
+    echo "retry: ${row%%|*}"
+    if [[ -n $(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null) ]]; then
+        xdotool key Return
+        sleep 1
+    fi
+    ( run_row "$row" ) || exit 1
+done
+
+# ---- Orca first ------------------------------------------------------------
+# As on a user's desktop, the screen reader now runs before the program: a
+# second program starts while Orca keeps running, and keys are pressed while
+# its reveal is still going on. A keyboard user reaches the menus, types
+# nothing with Alt held, and gets the threshold limitcalc-cli gives for the
+# same fields.
+
+# The start-up refresh fills the resulting impedance (Label5, dark text at
+# 578,114 of the client area) when the reveal ends.
+revealed() {
+    local i d
+    for ((i = 0; i < 100; i++)); do
+        import -window root "$work/shot.png" 2>/dev/null &&
+            d=$(convert "$work/shot.png" -crop "40x10+$((cx + 578))+$((cy + 116))" +repage \
+                -colorspace Gray -format "%[fx:minima]" info:) &&
+            awk -v d="$d" 'BEGIN { exit !(d < 0.4) }' && return 0
+        sleep 0.1
+    done
+    fail "the start-up reveal did not end within 10 s"
+}
+
+# The three results as Orca hears them, for the fields the keyboard row types.
+cli_results=$(LC_ALL=pt_BR.UTF-8 "$cli" --impedance 8 --count 2 --gain 26 --amp-power 2500 \
+    --cutoff 1200 --compression max | awk 'NR >= 3 { printf "%s%s", sep, $0; sep = ", " }')
+[[ $cli_results == "THRESHOLD = "* ]] || fail "limitcalc-cli gave no results: $cli_results"
+
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+mark_row
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for_window '^limitcalc$' || fail "no visible window named limitcalc (Orca first)"
+wid_first=$wid
+# Orca has taken up the new window once it names it.
+wait_log "SPEECH OUTPUT: 'limitcalc" 10 "$row_start" || fail "Orca did not announce the program started after it"
+
+orca_first_steps=(
+    # The menus, during the reveal and after it: F10 opens File with Exit
+    # highlighted, a lone Alt the menu bar; Right goes on to Help.
+    "F10 during the reveal opens the File menu at Exit|key F10; says Exit; key Right; says Sobre; key Escape Escape"
+    "a lone Alt during the reveal opens the menu bar; left, Tab after the reveal starts at the first field|key alt; says File; key Down; says Exit; key Escape Escape; revealed; key Tab; says 3200 selecionado"
+    "Shift+F10 in a field opens its context menu, in Portuguese|key shift+F10 Down; says Recortar; key Down; says Copiar; key Escape"
+    "the Menu key opens it too|key Menu Up; says Excluir; key Escape"
+    "Help > Sobre by keyboard opens the About dialog (once more)|key F10 Right Return; within 8; says Calculadora de Limiter; key Return"
+    # Alt with a letter types nothing: the field keeps its text.
+    "Alt+H in the impedance field types nothing|key Tab*10; says 8 selecionado; key alt+h; key shift+Tab Tab; says 8 selecionado; never 8h; never-exactly h"
+    # Every field typed, CALCULAR by Space: the results of limitcalc-cli.
+    "keyboard only: the threshold limitcalc-cli gives|type 8; key Tab; type 2; key Tab Tab Tab; key Up; key Tab; type 2500; key Tab*3; key BackSpace; key Tab*3; type 26; key Tab; type 1200; key Tab Tab; says CALCULAR; key space; says $cli_results"
+    # File > Exit by keyboard ends the program.
+    "F10, Enter on Exit ends the program|key F10; says Exit; key Return; ends"
+)
+for row in "${orca_first_steps[@]}"; do
     ( run_row "$row" ) && continue
     [[ $row == *"(once more)|"* ]] || exit 1
     echo "retry: ${row%%|*}"
