@@ -8,8 +8,10 @@
 # server delivers them (the wheel, typing over a selection, paste, keys in an
 # open drop-down list) or that only a real screen shows (the menu's highlight
 # against the captions, Qt's command-line options), each judged on screenshots,
-# and last the long texts: a right-to-left text of 5,041 characters that must
-# look the same without the focus, and the error box for 210,000 digits.
+# then the long texts: a right-to-left text of 5,041 characters that must
+# look the same without the focus, and the error box for 210,000 digits; last
+# a new program worked by the keyboard alone, whose results must be those of
+# limitcalc-cli.
 #
 #   window-e2e.sh path/to/limitcalc
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
@@ -17,7 +19,7 @@ set -uo pipefail
 
 app=${1:?usage: window-e2e.sh path/to/limitcalc}
 source "$(dirname "$0")/../../scripts/private-x.sh"
-require_tools Xvfb xdotool import convert
+require_tools Xvfb xdotool import convert dbus-launch
 open_session
 
 current=""  # the table's row and step being run
@@ -478,4 +480,70 @@ current=""
 count=$(windows)
 [[ $count -eq 1 ]] || fail "$count windows named limitcalc (an error box?)"
 kill -0 "$app_pid" 2>/dev/null || fail "the program has ended"
+
+# ---- The keyboard alone ------------------------------------------------------------
+# A new program under pt_BR, worked by keys alone after its reveal: every field
+# typed (each entered by Tab, its old text selected), a row chosen in each box
+# by type-ahead, the maximum compression by arrow key, CALCULAR by Space. No
+# pointer passes over CALCULAR, yet the five texts the window shows are those
+# of limitcalc-cli for the same fields. They are read over AT-SPI.
+current="the keyboard alone gives limitcalc-cli's results"
+kill "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+cli=$(dirname "$app")/../cli/limitcalc-cli
+[[ -x $cli ]] || fail "no limitcalc-cli beside the program ($cli)"
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+[[ -x $bus_launcher ]] || fail "$bus_launcher is missing (at-spi2-core)"
+eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
+"$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+launcher_pid=$!
+trap 'kill "$launcher_pid" "$DBUS_SESSION_BUS_PID" 2>/dev/null; close_session' EXIT
+LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+wid=""
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1)
+    [[ -n $wid ]] && break
+    sleep 0.1
+done
+[[ -n $wid ]] || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+cx=$X cy=$((Y + menu))
+# The keys go to the window below the pointer (no window manager): a point of
+# the client area far from CALCULAR.
+point_at 700 300
+for _ in $(seq 100); do
+    shot
+    awk -v d="$(darkest 578 116 40 10)" 'BEGIN { exit !(d < 0.4) }' && break
+    sleep 0.1
+done
+awk -v d="$(darkest 578 116 40 10)" 'BEGIN { exit !(d < 0.4) }' || fail "the reveal did not end"
+# From no control focused, Tab enters at Edit4; the keyboard order then goes
+# Button2, Button3, Edit7, Button5, Button4, Edit6, Edit5, ComboBox1,
+# CALCULAR, Edit1, Edit2, Edit3, ComboBox2, the checked radio button.
+keys() { xdotool key --delay 60 "$@"; }
+typed() { xdotool type --delay 60 "$1"; }
+keys Tab; typed 2500                      # Edit4, the amplifier's power
+keys Tab Tab Tab BackSpace                # Edit7 emptied: the gain route
+keys Tab Tab Tab; typed 26                # Edit6
+keys Tab; typed 1200                      # Edit5, the cut-off
+keys Tab; typed X                         # ComboBox1: "XTA - DP 4xx", processor 1
+keys Tab Tab; typed 8                     # past CALCULAR, Edit1
+keys Tab; typed 2                         # Edit2, the count
+keys Tab; typed 500                       # Edit3, the unit power
+keys Tab; typed " "                       # ComboBox2: "    ALTO FALANTE"
+keys Tab Up                               # maximum compression
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+LC_ALL=pt_BR.UTF-8 "$cli" --impedance 8 --count 2 --unit-power 500 --transducer loudspeaker \
+    --compression max --cutoff 1200 --amp-power 2500 --gain 26 --processor 1 >"$work/cli.txt" ||
+    fail "limitcalc-cli failed"
+for _ in $(seq 50); do
+    /usr/bin/python3 "$(dirname "$0")/read-results.py" limitcalc >"$work/window.txt" 2>&1 &&
+        cmp -s "$work/cli.txt" "$work/window.txt" && break
+    sleep 0.1
+done
+cmp -s "$work/cli.txt" "$work/window.txt" ||
+    fail "the window shows $(paste -sd'|' "$work/window.txt"); limitcalc-cli gives $(paste -sd'|' "$work/cli.txt")"
+echo "ok: $current"
+current=""
 echo "PASS"
