@@ -620,8 +620,7 @@ void DropDownTest::keysWithAltOrCtrlTypeNothing_data() {
         QTest::addRow("Shift alone types, %s", where)
             << open << "shift+E" << start + "E" << QStringList{"change -1"};
         QTest::addRow("Ctrl+A, Ctrl+X, Ctrl+V still cut and paste, %s", where)
-            << open << "ctrl+a ctrl+x ctrl+v" << start
-            << QStringList{"change -1", "change -1"};
+            << open << "ctrl+a ctrl+x ctrl+v" << start << QStringList{"change -1", "change -1"};
     }
     QTest::newRow("Alt+Down still opens the list") << false << "alt+Down" << start << QStringList{};
 }

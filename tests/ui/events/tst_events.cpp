@@ -894,8 +894,8 @@ void TestEvents::errorBoxes_data() {
         << kDesignResults << "2 ohms"
         << "2400 W";
     QTest::newRow("count 0, Space on CALCULAR: the refresh's box, before the total power")
-        << QStringList{"Edit2=0"} << "space" << QStringList{zeroDivide} << "fresh"
-        << kDesignResults << "2 ohms"
+        << QStringList{"Edit2=0"} << "space" << QStringList{zeroDivide} << "fresh" << kDesignResults
+        << "2 ohms"
         << "2400 W";
     QTest::newRow("letters in Edit1 and cut-off 0, the press action: one box, the refresh's")
         << QStringList{"Edit1=abc", "Edit5=0"} << "press" << QStringList{notNumber.arg("abc")}

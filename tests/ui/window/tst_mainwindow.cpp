@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFontInfo>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeySequence>
 #include <QLibraryInfo>
@@ -1043,10 +1043,10 @@ void TestMainWindow::menusByKeyboard() {
     auto openMenu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
     for (const QString& key : keys) {
         if (key == QLatin1String("show")) {
-            for (QWidget* area : {static_cast<QWidget*>(window.GroupBox1),
-                                  static_cast<QWidget*>(window.GroupBox2),
-                                  static_cast<QWidget*>(window.GroupBox3),
-                                  static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
+            for (QWidget* area :
+                 {static_cast<QWidget*>(window.GroupBox1), static_cast<QWidget*>(window.GroupBox2),
+                  static_cast<QWidget*>(window.GroupBox3),
+                  static_cast<QWidget*>(window.pnlmMolduraVisor)}) {
                 area->show();
             }
         } else if (key.startsWith(QLatin1String("focus "))) {
@@ -1094,7 +1094,7 @@ void TestMainWindow::menusByKeyboard() {
 void TestMainWindow::qtTextsInTheLocalesLanguage_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("menu");  // the context menu's items, '&' left out
-    const QStringList portuguese{"Desfazer", "Refazer", "Recortar", "Copiar",
+    const QStringList portuguese{"Desfazer", "Refazer", "Recortar",       "Copiar",
                                  "Colar",    "Excluir", "Selecionar tudo"};
     const QStringList english{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
     QTest::newRow("pt_BR") << QLocale(QStringLiteral("pt_BR")) << portuguese;
@@ -1106,7 +1106,8 @@ void TestMainWindow::qtTextsInTheLocalesLanguage() {
     QFETCH(QLocale, locale);
     QFETCH(QStringList, menu);
     const QString qm = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
-    if (!QFileInfo::exists(qm)) QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
+    if (!QFileInfo::exists(qm))
+        QSKIP("Qt's translations are not installed (qt6-translations-l10n)");
     LoadQtTranslations(*qApp, locale);
     ShowAll();
     std::unique_ptr<QMenu> context(m_window->Edit1->createStandardContextMenu());
