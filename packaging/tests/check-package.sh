@@ -137,6 +137,8 @@ needs libqt6core6
 # The window is laid out for the metrics of Liberation Sans (for Arial).
 grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
     fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
+# Qt's own texts (a field's context menu) in the user's language.
+needs qt6-translations-l10n
 
 # Every file belongs to root and lives under /usr.
 if bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"') && [ -n "$bad" ]; then
