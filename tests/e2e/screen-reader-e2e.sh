@@ -4,7 +4,8 @@
 # by real key presses and clicks (xdotool). Orca runs with its speech
 # initialisation stubbed out (no audio device is needed); every utterance is
 # read from its debug log ("SPEECH OUTPUT: '...'"). One table of steps and
-# what Orca must say, run in order on one session.
+# what Orca must say, run in order on one session; then a second table on a
+# second program started while Orca runs, as on a user's desktop.
 #
 #   screen-reader-e2e.sh path/to/limitcalc path/to/limitcalc-cli
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
@@ -320,7 +321,6 @@ mark_row
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 wait_for_window '^limitcalc$' || fail "no visible window named limitcalc (Orca first)"
-wid_first=$wid
 # Orca has taken up the new window once it names it.
 wait_log "SPEECH OUTPUT: 'limitcalc" 10 "$row_start" || fail "Orca did not announce the program started after it"
 
