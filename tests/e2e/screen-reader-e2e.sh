@@ -329,8 +329,8 @@ orca_first_steps=(
     # highlighted, a lone Alt the menu bar; Right goes on to Help.
     "F10 during the reveal opens the File menu at Exit|key F10; says Exit; key Right; says Sobre; key Escape Escape"
     "a lone Alt during the reveal opens the menu bar; left, Tab after the reveal starts at the first field|key alt; says File; key Down; says Exit; key Escape Escape; revealed; key Tab; says 3200 selecionado"
-    "Shift+F10 in a field opens its context menu, in Portuguese|key shift+F10 Down; says Recortar; key Down; says Copiar; key Escape"
-    "the Menu key opens it too|key Menu Up; says Excluir; key Escape"
+    "Shift+F10 in a field opens its context menu at its first item, in Portuguese|key shift+F10; says Recortar; key Down; says Copiar; key Escape"
+    "the Menu key opens it too|key Menu; says Recortar; key Up; says Excluir; key Escape"
     "Help > Sobre by keyboard opens the About dialog (once more)|key F10 Right Return; within 8; says Calculadora de Limiter; key Return"
     # Alt with a letter types nothing: the field keeps its text.
     "Alt+H in the impedance field types nothing|key Tab*10; says 8 selecionado; key alt+h; key shift+Tab Tab; says 8 selecionado; never 8h; never-exactly h"

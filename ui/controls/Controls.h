@@ -32,6 +32,7 @@
 
 #include "Failures.h"
 
+class QContextMenuEvent;
 class QFocusEvent;
 class QFontMetrics;
 class QKeyEvent;
@@ -138,8 +139,16 @@ public:
 //   Alt+H in a field holding "8" -> "8"     Ctrl+A -> the whole text selected
 void DeliverKeyPress(QKeyEvent* key, const std::function<void(QKeyEvent*)>& deliver);
 
+// After a context menu asked for from the keyboard (the Menu key, Shift+F10)
+// has opened: its first enabled item is highlighted, as desktops do, so that
+// a screen reader names it at once and Enter chooses it. A menu opened by the
+// mouse is left as it opened.
+//   Menu key in a field whose whole text is selected -> "Recortar" highlighted
+void HighlightFirstItemOfKeyboardMenu(const QContextMenuEvent* event);
+
 // A single-line edit field. A key with Alt, Ctrl or the logo key held types
-// nothing (DeliverKeyPress).
+// nothing (DeliverKeyPress); a context menu from the keyboard opens with its
+// first enabled item highlighted (HighlightFirstItemOfKeyboardMenu).
 //   OnClick: primary button pressed inside and released inside (a double click
 //            gives one, for its first press); never from keyboard or program.
 //   OnChange: after every change to a different text, by the user or by
@@ -161,6 +170,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -231,7 +241,8 @@ void DrawSunkenBorder(QPainter& painter, const QRect& rect, const QPalette& pale
 // only OnChange; an edit that leaves the text as it was raises nothing and
 // keeps the row. Return and leaving the box select nothing and add no row.
 // A key with Alt, Ctrl or the logo key held types nothing into the text
-// (DeliverKeyPress).
+// (DeliverKeyPress); the text's context menu from the keyboard opens with its
+// first enabled item highlighted.
 // The wheel over a box without the focus chooses nothing and gives it no
 // focus; Tab and a click do (a click highlights the whole text, as Tab does,
 // unless it lands in the text, where it puts the caret). While the list is
@@ -264,6 +275,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

@@ -6,6 +6,7 @@
 #include <qdrawutil.h>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -277,6 +278,11 @@ void DropDown::keyPressEvent(QKeyEvent* event) {
         }
     }
     DeliverKeyPress(event, [this](QKeyEvent* key) { QComboBox::keyPressEvent(key); });
+}
+
+void DropDown::contextMenuEvent(QContextMenuEvent* event) {
+    QComboBox::contextMenuEvent(event);
+    HighlightFirstItemOfKeyboardMenu(event);
 }
 
 void DropDown::wheelEvent(QWheelEvent* event) {

@@ -3,7 +3,10 @@
 // sunken 3-D border; and a long text without the focus drawn from a picture
 // rather than laid out and drawn whole at every repaint.
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,6 +69,23 @@ void DeliverKeyPress(QKeyEvent* key, const std::function<void(QKeyEvent*)>& deli
     withoutText.setAccepted(key->isAccepted());
     deliver(&withoutText);
     key->setAccepted(withoutText.isAccepted());
+}
+
+void HighlightFirstItemOfKeyboardMenu(const QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Keyboard) return;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || menu->activeAction() != nullptr) return;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+            menu->setActiveAction(action);
+            return;
+        }
+    }
+}
+
+void EditField::contextMenuEvent(QContextMenuEvent* event) {
+    QLineEdit::contextMenuEvent(event);
+    HighlightFirstItemOfKeyboardMenu(event);
 }
 
 void EditField::keyPressEvent(QKeyEvent* event) {

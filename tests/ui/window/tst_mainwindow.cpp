@@ -996,7 +996,8 @@ void TestMainWindow::menusByKeyboard_data() {
     // shows the four areas as the reveal's end does.
     QTest::addColumn<QStringList>("keys");
     // "Menu:Item" (the open menu and its highlighted item), "bar:Menu" (the
-    // bar under the keyboard), "context" (a context menu), "closed" (the
+    // bar under the keyboard), "context:Item" (a context menu, its first
+    // enabled item highlighted, the whole text being selected), "closed" (the
     // window), "none:Control" (nothing open, the focus there)
     QTest::addColumn<QString>("outcome");
     QTest::newRow("F10: File, Exit highlighted") << true << QStringList{"F10"} << "File1:Exit1";
@@ -1017,9 +1018,9 @@ void TestMainWindow::menusByKeyboard_data() {
         << true << QStringList{"Alt", "Escape"} << "none:Edit2";
     QTest::newRow("Alt+H is no lone Alt") << true << QStringList{"alt+H"} << "none:Edit2";
     QTest::newRow("Shift+F10 in a field: its context menu")
-        << true << QStringList{"shift+F10"} << "context";
+        << true << QStringList{"shift+F10"} << "context:Cut";
     QTest::newRow("Shift+F10 in a drop-down box: its text's context menu")
-        << true << QStringList{"focus ComboBox1", "shift+F10"} << "context";
+        << true << QStringList{"focus ComboBox1", "shift+F10"} << "context:Cut";
     QTest::newRow("the menus left during the reveal: Tab then starts the keyboard order")
         << false << QStringList{"F10", "Escape", "Escape", "show", "Tab"} << "none:Edit4";
     QTest::newRow("Shift+F10 with nothing shown opens nothing")
@@ -1075,7 +1076,9 @@ void TestMainWindow::menusByKeyboard() {
             got = menu->objectName() + ':' +
                   (menu->activeAction() ? menu->activeAction()->objectName() : QString());
         } else {
-            got = QStringLiteral("context");
+            got = "context:" + (menu->activeAction()
+                                    ? menu->activeAction()->text().remove('&').section('\t', 0, 0)
+                                    : QString());
         }
     } else if (QAction* active = window.MainMenu1->activeAction()) {
         got = "bar:" + active->menu()->objectName();
