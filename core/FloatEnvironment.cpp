@@ -61,7 +61,7 @@ bool DoubleSubnormalOperandsRead() {
 
 bool ExtendedSubnormalsKept() {
     // 2^-16384: the smallest normal Extended quartered, and back.
-    Extended tiny = Extended{Opaque(0x1p-1020)};
+    const Extended tiny = Extended{Opaque(0x1p-1020)};
     Extended value = tiny;
     for (int i = 1; i < 16; ++i) value = value * tiny;  // 2^-16320
     value = value * Extended{Opaque(0x1p-62)} / 4;
