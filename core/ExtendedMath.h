@@ -56,7 +56,7 @@ struct DoubleDoubleFunctions {
 const DoubleDoubleFunctions& QdFunctions();
 
 // Whether the functions give, on a set of arguments, normalized double-double
-// results (the high part is the low part's sum rounded to double) within
+// results (the high part is the pair's sum rounded to double) within
 // 2^-92 of the exact values computed with MPFR (relative; absolute for
 // logarithms below 1), and sums, products and quotients within 2^-100.
 bool DoubleDoubleSound(const DoubleDoubleFunctions& functions);
