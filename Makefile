@@ -63,14 +63,15 @@ fuzz:
 	@scripts/install-deps fuzz
 	@scripts/run-fuzz build-fuzz $(FUZZ_SECONDS) $(JOBS)
 
-# The core and the terminal tool cross-built for ARCH (arm64 or s390x) with
-# Debian's cross toolchain, their tests run under QEMU, and their results
-# compared with this machine's: make cross-test ARCH=s390x
+# The core and the terminal tool cross-built for ARCH (arm64, s390x, i386,
+# armhf or ppc64el) with Debian's cross toolchain, their tests run under QEMU,
+# and their results compared with this machine's: make cross-test ARCH=s390x
 ARCH ?= arm64
+CROSS_ARCHES = arm64 s390x i386 armhf ppc64el
 cross-test:
-	@scripts/install-deps cross
+	@scripts/install-deps cross $(ARCH)
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x \
+	rm -rf $(BUILD) build-sanitize build-fuzz $(CROSS_ARCHES:%=build-cross-%) \
 	       $(BUILD)-soft-extended

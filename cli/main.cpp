@@ -13,6 +13,7 @@
 
 #include "Batch.h"
 #include "Failures.h"
+#include "FloatEnvironment.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
 #include "NumberText.h"
@@ -64,6 +65,12 @@ int Run(int argc, char** argv) {
         return WriteOutput(out, cli::HelpText()) ? 0 : kExitFailure;
     if (request.action == cli::Action::Version) {
         return WriteOutput(out, cli::VersionText()) ? 0 : kExitFailure;
+    }
+    // A build whose arithmetic is not what the calculation needs (a program
+    // linked with -ffast-math, for one) would print wrong numbers: none at all.
+    if (const std::string problem = FloatEnvironmentProblem(); !problem.empty()) {
+        cli::WriteError("limitcalc-cli: " + problem);
+        return kExitFailure;
     }
     if (request.batchFile) return cli::RunBatch(request, out);
 

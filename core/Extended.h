@@ -10,13 +10,33 @@
 // The calculation's results are only right with IEEE arithmetic as written:
 // under -ffast-math (or -ffinite-math-only, which it implies) the compiler
 // may reorder, contract and drop the checks for infinities and NaNs, and the
-// powers of ten, the failures and the rounding to double come out wrong.
+// powers of ten, the failures and the rounding to double come out wrong. So
+// is every option that changes values, each of which GCC announces:
+// -funsafe-math-optimizations and -fassociative-math reorder sums (and break
+// the error-free sums of the double-double evaluations), -freciprocal-math
+// turns divisions into products with a rounded reciprocal, -fno-signed-zeros
+// lets -0 and +0 trade places. -fno-trapping-math alone (__NO_TRAPPING_MATH__)
+// changes no value here: the core tests every operand before it computes and
+// reads no floating-point exception flags. Compilers that announce none of
+// these (clang) are caught at start by FloatEnvironmentProblem().
 #if defined(__FAST_MATH__)
 #error "limitcalc's core must not be built with -ffast-math: it needs IEEE arithmetic as written"
 #endif
 #if defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
 #error \
     "limitcalc's core must not be built with -ffinite-math-only: it tests for infinities and NaNs"
+#endif
+#if defined(__ASSOCIATIVE_MATH__)
+#error \
+    "limitcalc's core must not be built with -fassociative-math (or -funsafe-math-optimizations): it needs sums in the order written"
+#endif
+#if defined(__RECIPROCAL_MATH__)
+#error \
+    "limitcalc's core must not be built with -freciprocal-math (or -funsafe-math-optimizations): it needs correctly rounded quotients"
+#endif
+#if defined(__NO_SIGNED_ZEROS__)
+#error \
+    "limitcalc's core must not be built with -fno-signed-zeros (or -funsafe-math-optimizations): it keeps the sign of zero"
 #endif
 
 // Whether long double is the x87 extended format itself (x86-64, i386).

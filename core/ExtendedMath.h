@@ -33,4 +33,35 @@ Extended PowerOfTenNearest(Extended exponent, FunctionPath path = FunctionPath::
 // How many calls of the fast path so far had to ask the exact one.
 unsigned long long ExactFallbackCount();
 
+// The fast path's premise: that the double-double arithmetic it calls gives
+// results as close as its error bound assumes. It does not hold where QD's
+// double operations are rounded twice, as with x87 arithmetic at extended
+// precision (i386), so there each call into QD runs with the x87 unit
+// rounding to double, and the result of the check below decides, once per
+// process, whether the fast path is used at all: without it every call takes
+// the exact path, which gives the same results more slowly.
+struct DoubleDouble {
+    double high;
+    double low;
+};
+struct DoubleDoubleFunctions {
+    DoubleDouble (*log10)(DoubleDouble);
+    DoubleDouble (*powerOfTen)(DoubleDouble);
+    DoubleDouble (*add)(DoubleDouble, DoubleDouble);
+    DoubleDouble (*multiply)(DoubleDouble, DoubleDouble);
+    DoubleDouble (*divide)(DoubleDouble, DoubleDouble);
+};
+
+// QD's functions as the fast path calls them.
+const DoubleDoubleFunctions& QdFunctions();
+
+// Whether the functions give, on a set of arguments, normalized double-double
+// results (the high part is the pair's sum rounded to double) within
+// 2^-92 of the exact values computed with MPFR (relative; absolute for
+// logarithms below 1), and sums, products and quotients within 2^-100.
+bool DoubleDoubleSound(const DoubleDoubleFunctions& functions);
+
+// DoubleDoubleSound(QdFunctions()), evaluated on the first call.
+bool FastPathTrusted();
+
 }  // namespace limitcalc

@@ -8,10 +8,11 @@
 
 namespace limitcalc {
 
-// An MPFR number with the 64-bit significand of Extended.
+// An MPFR number with the 64-bit significand of Extended, or with more bits
+// for a reference value.
 class ExtendedMpfr {
 public:
-    ExtendedMpfr() { mpfr_init2(m_value, 64); }
+    explicit ExtendedMpfr(mpfr_prec_t bits = 64) { mpfr_init2(m_value, bits); }
     ~ExtendedMpfr() { mpfr_clear(m_value); }
     ExtendedMpfr(const ExtendedMpfr&) = delete;
     ExtendedMpfr& operator=(const ExtendedMpfr&) = delete;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__i386__)
+#include <qd/dd_real.h>
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -132,5 +136,121 @@ TEST(NearestExtendedEdges, ExactPowerLeavesTheLogarithmUnaffected) {
     EXPECT_EQ(Log10Nearest(std::numeric_limits<Extended>::max(), FunctionPath::Exact),
               0x9.a209a84fbcff799p+9_ext);
 }
+
+// The start-up check of the double-double arithmetic behind the fast path.
+// QD's functions as the fast path calls them pass it here, on every target
+// (on i386 only with the x87 unit rounding to double around each call).
+TEST(FastPathPremise, HoldsForQdAsCalled) {
+    EXPECT_TRUE(DoubleDoubleSound(QdFunctions()));
+    EXPECT_TRUE(FastPathTrusted());
+}
+
+// Each of QD's functions with the kind of fault that x87 double rounding or a
+// contracting compiler makes: a low part lost or off, a result not
+// normalized; each must make the check fail, so the exact path is taken.
+struct FaultyFunctions {
+    const char* name;
+    DoubleDoubleFunctions functions;
+};
+
+void PrintTo(const FaultyFunctions& c, std::ostream* out) { *out << c.name; }
+
+DoubleDoubleFunctions WithLog10(DoubleDouble (*log10)(DoubleDouble)) {
+    DoubleDoubleFunctions functions = QdFunctions();
+    functions.log10 = log10;
+    return functions;
+}
+DoubleDoubleFunctions WithPowerOfTen(DoubleDouble (*power)(DoubleDouble)) {
+    DoubleDoubleFunctions functions = QdFunctions();
+    functions.powerOfTen = power;
+    return functions;
+}
+
+const FaultyFunctions kFaultyFunctions[] = {
+    // As good as a double: what the fast path's bound must not accept.
+    {"LogarithmWithoutLowPart", WithLog10([](DoubleDouble x) {
+         return DoubleDouble{QdFunctions().log10(x).high, 0};
+     })},
+    // log10(2)'s low part a few units off, as i386's QD gave it.
+    {"LogarithmLowPartOff", WithLog10([](DoubleDouble x) {
+         DoubleDouble r = QdFunctions().log10(x);
+         r.low = r.low == 0 ? 0x1p-80 * r.high : r.low * (1 + 0x1p-10);
+         return r;
+     })},
+    // The same value, with the high part one unit off and the low part
+    // making up for it.
+    {"LogarithmNotNormalized", WithLog10([](DoubleDouble x) {
+         DoubleDouble r = QdFunctions().log10(x);
+         const double next = std::nextafter(r.high, 2 * r.high);
+         return DoubleDouble{next, r.low - (next - r.high)};
+     })},
+    {"PowerWithoutLowPart", WithPowerOfTen([](DoubleDouble x) {
+         return DoubleDouble{QdFunctions().powerOfTen(x).high, 0};
+     })},
+    {"PowerOverflowing", WithPowerOfTen([](DoubleDouble x) {
+         return x.high > 200 ? DoubleDouble{HUGE_VAL, 0} : QdFunctions().powerOfTen(x);
+     })},
+    // A product without the cross terms of the low parts, a sum and a
+    // quotient one unit of the high part off.
+    {"ProductWithoutCrossTerms",
+     [] {
+         DoubleDoubleFunctions functions = QdFunctions();
+         functions.multiply = [](DoubleDouble a, DoubleDouble b) {
+             return QdFunctions().multiply({a.high, 0}, {b.high, 0});
+         };
+         return functions;
+     }()},
+    {"SumOneUnitOff",
+     [] {
+         DoubleDoubleFunctions functions = QdFunctions();
+         functions.add = [](DoubleDouble a, DoubleDouble b) {
+             const DoubleDouble r = QdFunctions().add(a, b);
+             return DoubleDouble{std::nextafter(r.high, 0.0), r.low};
+         };
+         return functions;
+     }()},
+    {"QuotientLowPartLost",
+     [] {
+         DoubleDoubleFunctions functions = QdFunctions();
+         functions.divide = [](DoubleDouble a, DoubleDouble b) {
+             return DoubleDouble{QdFunctions().divide(a, b).high, 0};
+         };
+         return functions;
+     }()},
+};
+
+class FastPathPremiseFaults : public testing::TestWithParam<FaultyFunctions> {};
+
+TEST_P(FastPathPremiseFaults, FailTheCheck) {
+    EXPECT_FALSE(DoubleDoubleSound(GetParam().functions));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FastPathPremiseFaults, testing::ValuesIn(kFaultyFunctions),
+                         [](const testing::TestParamInfo<FaultyFunctions>& info) {
+                             return std::string(info.param.name);
+                         });
+
+#if defined(__i386__)
+// The fault itself: i386's QD called with the x87 unit at its default 64-bit
+// precision, as the fast path did before it set the unit to double around
+// each call.
+DoubleDouble UnguardedLog10(DoubleDouble x) {
+    const dd_real r = log10(dd_real(x.high, x.low));
+    return {r.x[0], r.x[1]};
+}
+DoubleDouble UnguardedPowerOfTen(DoubleDouble x) {
+    const dd_real r = exp(dd_real(x.high, x.low) * dd_real::_log10);
+    return {r.x[0], r.x[1]};
+}
+
+TEST(FastPathPremise, FailsForQdAtX87ExtendedPrecision) {
+    DoubleDoubleFunctions functions = QdFunctions();
+    functions.log10 = UnguardedLog10;
+    EXPECT_FALSE(DoubleDoubleSound(functions));
+    functions = QdFunctions();
+    functions.powerOfTen = UnguardedPowerOfTen;
+    EXPECT_FALSE(DoubleDoubleSound(functions));
+}
+#endif
 
 }  // namespace
