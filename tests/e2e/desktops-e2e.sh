@@ -9,6 +9,7 @@
 # one scale.
 #
 #   desktops-e2e.sh path/to/limitcalc
+#   DESKTOPS_ONLY=REGEX desktops-e2e.sh ...   the classic row and the matching ones
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
 set -uo pipefail
 
@@ -227,6 +228,67 @@ same_as_classic() {
         -format "%[fx:minima]" info:)
     below "$menu" 0.4 || fail "no menu bar text in the 19 px above the controls"
 }
+# ---- The error box ------------------------------------------------------------
+# The error box now open beside the main window: box_wid.
+wait_for_box() {
+    box_wid=""
+    for _ in $(seq 50); do
+        for w in $(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null); do
+            [[ $w != "$wid" ]] && box_wid=$w
+        done
+        if [[ -n $box_wid ]]; then
+            sleep 0.5  # mapped; then it takes the keyboard
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no error box"
+}
+close_box() {
+    xdotool key Return
+    for _ in $(seq 30); do
+        xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | grep -qx "$box_wid" || return 0
+        sleep 0.1
+    done
+    fail "the error box did not close on Return"
+}
+# The box's message reads left to right: its first text (the grey ink above
+# the OK button, the red icon aside) begins with the apostrophe that opens
+# the quoted field text, ink at the top of the line, not with the full stop
+# that a line turned right to left begins with, ink at its foot.
+box_reads_left_to_right() {
+    sleep 0.3
+    import -window "$box_wid" "$row/box.png" 2>/dev/null || fail "no screenshot of the error box"
+    local w h box
+    read -r w h <<<"$(identify -format '%w %h' "$row/box.png")"
+    convert "$row/box.png" -crop "${w}x$((h - 50))+0+0" +repage \
+        -fx '(abs(r-g) < 0.08 && abs(g-b) < 0.08 && r < 0.45) ? 1 : 0' "$row/ink.png"
+    box=$(convert "$row/ink.png" -format %@ info:)
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no text in the error box"
+    local x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]} top
+    top=$(convert "$row/ink.png" -crop "3x5+$x+$y" +repage -format "%[fx:maxima]" info:)
+    below 0.5 "$top" || fail "the message's first character is not the apostrophe (text turned right to left?)"
+}
+# Types right-to-left text into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24)
+# and clicks into it, which reads it and fails: the box for a short word, then
+# for that word pasted onto itself to 12,288 characters (a note of the left-out
+# ones in the middle).
+right_to_left_field() {
+    local arabic=$'\u0645\u0631\u062d\u0628\u0627 '
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 60 "$arabic"
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    wait_for_box
+    box_reads_left_to_right
+    close_box
+    xdotool key --clearmodifiers ctrl+a ctrl+c End
+    for _ in $(seq 11); do xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v; done
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    wait_for_box
+    box_reads_left_to_right
+    close_box
+}
 main_caption_reachable() {
     local l r t b
     client_geometry "$wid"
@@ -292,6 +354,7 @@ cases=(
     "a 640 x 480 screen with openbox: the main window's caption bar reachable|640x480|openbox||caption-reachable"
     "Xft.dpi 192 without Qt's scaling: fonts, style and layout at 96-dpi size|1280x1024|none|QT_ENABLE_HIGHDPI_SCALING=0;@xft-dpi-192|client 730x535; same-as-classic; status-bar-whole"
     "Wayland (weston) with GNOME's fonts: the whole control area|-|wayland|XDG_CURRENT_DESKTOP=GNOME|status-bar-whole"
+    "right-to-left text in a field: the error box reads left to right, a long paste too|1280x1024|none||rtl-field"
     "Wayland named with no compositor: the program's message and status 1|-|no-compositor|QT_QPA_PLATFORM=wayland;xcb|refused"
 )
 
@@ -320,13 +383,17 @@ check() {  # WORD ARGS...
         about-texts-dark) about_texts_dark ;;
         about-closes) about_closes ;;
         caption-reachable) main_caption_reachable ;;
+        rtl-field) right_to_left_field ;;
         *) fail "unknown check: $word" ;;
     esac
 }
 
+# DESKTOPS_ONLY=REGEX runs the classic row and the rows whose names match.
+only=${DESKTOPS_ONLY:-}
 for entry in "${cases[@]}"; do
     IFS='|' read -r name screen wm environment checks <<<"$entry"
     current=$name
+    [[ -z $only || $entry == "${cases[0]}" || $name =~ $only ]] || continue
     IFS=';' read -ra env_args <<<"$environment"
     IFS=';' read -ra steps <<<"$checks"
     case $wm in

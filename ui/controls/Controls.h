@@ -72,7 +72,11 @@ void ShowError(const std::exception& failure);
 // note says how many characters are left out (a field of a million digits
 // would otherwise take the box seconds to lay out, and fill the screen).
 // The start and the end of the message stay as they are. Characters are
-// Unicode code points; a pair of surrogates is never split.
+// Unicode code points; a pair of surrogates is never split. The message reads
+// left to right: a field text with right-to-left characters or direction
+// controls is set apart with Unicode isolates (each end of it, and the note
+// between them, in isolates of their own), after a left-to-right mark.
+//   "'\u05D0' is not..." -> "\u200E'\u2068\u05D0\u2069' is not a valid floating point value."
 //   "'" + 10000 digits + "' is not a valid floating point value"
 //   -> "'" + 1499 digits + " [... 7039 characters left out ...] " + 1462
 //      digits + "' is not a valid floating point value."
