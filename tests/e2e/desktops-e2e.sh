@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program on the desktops people have, each row on a private X
-# server of its own (or a headless Wayland compositor): a window manager with
-# a 36-px caption bar, a large GTK font, GTK's dark theme, small screens, a
-# dense screen without Qt's scaling, Wayland with and without a compositor.
+# server of its own (or a headless Wayland compositor): window managers with
+# tall caption bars and task bars (openbox, icewm, fvwm, xfwm4), a large GTK
+# font, GTK's dark theme, small screens, a dense screen without Qt's scaling,
+# right-to-left text in the error box, Wayland with and without a compositor.
 # Judged on screenshots and on the windows' geometry: the whole control area
 # shows below the menu bar, the fixed colours stand on a light face, the About
 # dialog (opened with the pointer) lies on the screen, fonts and layout keep
@@ -15,7 +16,8 @@ set -uo pipefail
 
 app=${1:?usage: desktops-e2e.sh path/to/limitcalc}
 source "$(dirname "$0")/../../scripts/private-x.sh"
-require_tools Xvfb xdotool xwininfo xprop xrdb import convert compare openbox
+require_tools Xvfb xdotool xwininfo xprop xrdb import convert compare openbox icewm fvwm xfwm4 \
+    xfconf-query dbus-launch
 open_session
 
 current=""
@@ -34,6 +36,7 @@ wm_pid=""
 # server keeps its resources (xrdb) when the others leave.
 desktop() {  # WIDTHxHEIGHT
     row=$(mktemp -d "$work/row.XXXX")
+    ax="" ay=""
     start_private_x "$row" "$1" || fail "Xvfb did not start"
     xprop -root -spy _LIMITCALC_TEST >/dev/null 2>&1 &
     holder_pid=$!
@@ -42,9 +45,11 @@ end_desktop() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
     [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
     [[ -n $holder_pid ]] && kill "$holder_pid" 2>/dev/null
+    [[ -n ${DBUS_SESSION_BUS_PID:-} ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     app_pid="" wm_pid="" holder_pid="" xvfb_pid=""
+    unset DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_ADDRESS
     unset DISPLAY
 }
 # openbox with a theme whose caption bar takes 36 px above the client area
@@ -75,6 +80,57 @@ EOF
         sleep 0.1
     done
     fail "openbox did not start: $(cat "$row/openbox.log")"
+}
+
+# Waits until a window manager has taken the screen.
+wm_ready() {  # NAME
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "$1 did not start: $(cat "$row/wm.log")"
+}
+# openbox with a 28-pt caption font (a caption bar of 58 px above the client).
+openbox_large_title() {
+    mkdir -p "$row/data/themes/large/openbox-3"
+    printf 'border.width: 1\npadding.width: 4\npadding.height: 4\nwindow.handle.width: 0\n' \
+        >"$row/data/themes/large/openbox-3/themerc"
+    cat >"$row/rc.xml" <<'EOF'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><name>large</name><titleLayout>NLIMC</titleLayout>
+    <font place="ActiveWindow"><name>DejaVu Sans</name><size>28</size></font>
+    <font place="InactiveWindow"><name>DejaVu Sans</name><size>28</size></font>
+  </theme>
+</openbox_config>
+EOF
+    XDG_DATA_HOME="$row/data" openbox --config-file "$row/rc.xml" >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready openbox
+}
+# icewm with its own theme and task bar (which takes 26 px at the bottom).
+icewm_default() {
+    ICEWM_PRIVCFG="$row/icewm" icewm >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready icewm
+}
+# fvwm with its built-in decorations.
+fvwm_default() {
+    printf 'Style * ClickToFocus\n' >"$row/fvwm2rc"
+    fvwm -f "$row/fvwm2rc" >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready fvwm
+}
+# xfwm4 with the theme Default-xhdpi (a 58-px caption bar, 12-px borders),
+# its settings on a session bus of the row's own.
+xfwm4_xhdpi() {
+    eval "$(dbus-launch --sh-syntax)"
+    xfconf-query -c xfwm4 -p /general/theme -n -t string -s Default-xhdpi ||
+        fail "xfconf did not take the theme"
+    xfconf-query -c xfwm4 -p /general/use_compositing -n -t bool -s false
+    xfwm4 --compositor=off >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready xfwm4
 }
 
 # Starts the program with the given environment and waits for its window and,
@@ -171,6 +227,12 @@ face_is() {  # r,g,b
 # Opens Help > Sobre with the pointer; sets about to the dialog's window.
 open_about() {
     local X Y
+    if [[ -z $ax ]]; then
+        # The control area is not on the screen: the menu bar at the top of
+        # the client area.
+        client_geometry "$wid"
+        ax=$cx ay=$((cy + 19))
+    fi
     # Help is the menu bar's second title, just above the control area.
     xdotool mousemove --sync $((ax + 58)) $((ay - 9)) click 1
     sleep 0.4
@@ -289,6 +351,46 @@ right_to_left_field() {
     box_reads_left_to_right
     close_box
 }
+# The free area of the screen (without panels): wx wy ww wh.
+work_area() {
+    read -r wx wy ww wh <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d , |
+        awk '{ print $1, $2, $3, $4 }')"
+    [[ -n $wh ]] || fail "the window manager reports no work area"
+}
+# A window's whole frame (caption bar, its buttons, the edges) lies on the
+# screen's free area.
+frame_in_work_area() {  # WINDOW LABEL
+    local l r t b
+    client_geometry "$1"
+    read -r l r t b <<<"$(frame_extents "$1")"
+    work_area
+    local fx=$((cx - l)) fy=$((cy - t)) fw=$((cw + l + r)) fh=$((ch + t + b))
+    ((fx >= wx && fy >= wy && fx + fw <= wx + ww && fy + fh <= wy + wh)) ||
+        fail "$2's frame $fx,$fy ${fw}x$fh is not inside the free area $wx,$wy ${ww}x$wh"
+}
+# The main window's frame, by its real size, centred on the screen.
+main_centred() {  # SCREEN_W SCREEN_H
+    local l r t b
+    client_geometry "$wid"
+    read -r l r t b <<<"$(frame_extents "$wid")"
+    local fx=$((cx - l)) fy=$((cy - t)) fw=$((cw + l + r)) fh=$((ch + t + b))
+    local want_x=$((($1 - fw) / 2)) want_y=$((($2 - fh) / 2))
+    ((want_x < 0)) && want_x=0
+    ((want_y < 0)) && want_y=0
+    [[ $fx,$fy == "$want_x,$want_y" ]] ||
+        fail "the main window's frame (${fw}x$fh) at $fx,$fy, not centred at $want_x,$want_y"
+}
+# The About dialog shows every control whole: its client reaches past OK
+# (547,378, 92 x 33), and the dialog's screenshot shows OK's caption.
+about_ok_whole() {
+    client_geometry "$about"
+    ((cw >= 639 && ch >= 411)) || fail "About's client ${cw}x$ch cuts off OK (to 639,411)"
+    import -window "$about" "$row/about.png" 2>/dev/null || fail "no screenshot of the dialog"
+    local d
+    d=$(convert "$row/about.png" -crop 60x20+563+385 +repage -colorspace Gray \
+        -format "%[fx:minima]" info:)
+    below "$d" 0.4 || fail "no caption on OK (darkest $d)"
+}
 main_caption_reachable() {
     local l r t b
     client_geometry "$wid"
@@ -354,6 +456,11 @@ cases=(
     "a 640 x 480 screen with openbox: the main window's caption bar reachable|640x480|openbox||caption-reachable"
     "Xft.dpi 192 without Qt's scaling: fonts, style and layout at 96-dpi size|1280x1024|none|QT_ENABLE_HIGHDPI_SCALING=0;@xft-dpi-192|client 730x535; same-as-classic; status-bar-whole"
     "Wayland (weston) with GNOME's fonts: the whole control area|-|wayland|XDG_CURRENT_DESKTOP=GNOME|status-bar-whole"
+    "xfwm4 Default-xhdpi: About grown to show OK whole, the main window centred by its real frame|1280x1024|xfwm4-xhdpi||main-centred 1280 1024; inside; open-about; about-ok-whole; about-at 244 146; about-closes"
+    "openbox with a 28-pt caption font: About grown to show OK whole|1280x1024|openbox-28pt||inside; open-about; about-ok-whole; about-at 244 146; about-closes"
+    "icewm on 640 x 480: both windows' frames on the free area, caption bars reachable|640x480|icewm||caption-reachable; main-in-work-area; open-about; about-in-work-area; about-closes"
+    "fvwm on 800 x 600: About at one place at every opening, on the screen|800x600|fvwm||main-centred 800 600; open-about; about-at 144 142; about-in-work-area; about-closes; open-about; about-at 144 142; about-closes"
+    "openbox on 640 x 480: About narrowed to the screen, its close box on it|640x480|openbox||main-in-work-area; open-about; about-in-work-area; about-closes"
     "right-to-left text in a field: the error box reads left to right, a long paste too|1280x1024|none||rtl-field"
     "Wayland named with no compositor: the program's message and status 1|-|no-compositor|QT_QPA_PLATFORM=wayland;xcb|refused"
 )
@@ -383,6 +490,10 @@ check() {  # WORD ARGS...
         about-texts-dark) about_texts_dark ;;
         about-closes) about_closes ;;
         caption-reachable) main_caption_reachable ;;
+        main-in-work-area) frame_in_work_area "$wid" "the main window" ;;
+        about-in-work-area) frame_in_work_area "$about" "the About dialog" ;;
+        main-centred) main_centred "$1" "$2" ;;
+        about-ok-whole) about_ok_whole ;;
         rtl-field) right_to_left_field ;;
         *) fail "unknown check: $word" ;;
     esac
@@ -420,7 +531,13 @@ for entry in "${cases[@]}"; do
             ;;
         *)
             desktop "$screen"
-            [[ $wm == openbox ]] && openbox_tall
+            case $wm in
+                openbox) openbox_tall ;;
+                openbox-28pt) openbox_large_title ;;
+                icewm) icewm_default ;;
+                fvwm) fvwm_default ;;
+                xfwm4-xhdpi) xfwm4_xhdpi ;;
+            esac
             program_env=()
             for e in "${env_args[@]}"; do
                 if [[ $e == @xft-dpi-192 ]]; then
