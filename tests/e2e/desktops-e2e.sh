@@ -208,6 +208,27 @@ status_bar_whole() {
     bottom=$(mean_at 210 505 230 5)
     below 0.8 "$bottom" || fail "the status bar's last rows are cut off (mean $bottom)"
 }
+# Each status bar panel's text shows whole: drawn (dark ink inside the panel)
+# and cut nowhere, so no ink on the inside's outermost columns and rows
+# (where a text too large for its panel is clipped). The panels' insides, in
+# the bar at 0,486 of the control area: 2..96, 102..196 and 202..702, rows 3
+# to 22; the right-justified credit may end on the last one.
+status_texts_whole() {
+    local left right edges d
+    for panel in "2 96 1" "102 196 1" "202 702 0"; do
+        read -r left right edges <<<"$panel"
+        d=$(darkest_at "$left" 489 $((right - left + 1)) 20)
+        below "$d" 0.4 || fail "no text in the status bar panel at $left (darkest $d)"
+        local checks=("$left 489 1 20" "$left 489 $((right - left + 1)) 1"
+            "$left 508 $((right - left + 1)) 1")
+        ((edges)) && checks+=("$right 489 1 20")
+        for c in "${checks[@]}"; do
+            read -r -a box <<<"$c"
+            d=$(darkest_at "${box[@]}")
+            below 0.5 "$d" || fail "the status bar text at $left..$right is cut at ${box[*]} (darkest $d)"
+        done
+    done
+}
 # On X, the control area also lies inside the client area, below the menu bar.
 control_area_inside() {
     client_geometry "$wid"
@@ -440,11 +461,12 @@ wayland_shot() {  # VAR=VALUE... for the program
 # Each row: its name, the screen, the desktop ("none" or "openbox"), the
 # program's environment (";"-separated), and its checks (";"-separated) run
 # in order. The classic row comes first: later rows compare with it.
-gtk_config() {
-    mkdir -p "$work/gtk/gtk-3.0"
-    printf '[Settings]\ngtk-font-name=DejaVu Sans 16\n' >"$work/gtk/gtk-3.0/settings.ini"
+gtk_config() {  # FOLDER POINTS
+    mkdir -p "$work/$1/gtk-3.0"
+    printf '[Settings]\ngtk-font-name=DejaVu Sans %s\n' "$2" >"$work/$1/gtk-3.0/settings.ini"
 }
-gtk_config
+gtk_config gtk 16
+gtk_config gtk28 28
 dark="QT_QPA_PLATFORMTHEME=gtk3;GTK_THEME=Adwaita:dark"
 cases=(
     "classic desktop: outer size 738 x 558, the light face, About at 244,146|1280x1024|none||client 730x535; status-bar-whole; face 239,239,239; keep-classic; open-about; about-at 244 146; about-closes"
@@ -461,6 +483,8 @@ cases=(
     "icewm on 640 x 480: both windows' frames on the free area, caption bars reachable|640x480|icewm||caption-reachable; main-in-work-area; open-about; about-in-work-area; about-closes"
     "fvwm on 800 x 600: About at one place at every opening, on the screen|800x600|fvwm||main-centred 800 600; open-about; about-at 144 142; about-in-work-area; about-closes; open-about; about-at 144 142; about-closes"
     "openbox on 640 x 480: About narrowed to the screen, its close box on it|640x480|openbox||main-in-work-area; open-about; about-in-work-area; about-closes"
+    "a GTK font of DejaVu Sans 16: the status bar's clock, date and credit whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|status-texts-whole"
+    "a GTK font of DejaVu Sans 28: the status bar's texts whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk28|status-texts-whole"
     "right-to-left text in a field: the error box reads left to right, a long paste too|1280x1024|none||rtl-field"
     "Wayland named with no compositor: the program's message and status 1|-|no-compositor|QT_QPA_PLATFORM=wayland;xcb|refused"
 )
@@ -494,6 +518,7 @@ check() {  # WORD ARGS...
         about-in-work-area) frame_in_work_area "$about" "the About dialog" ;;
         main-centred) main_centred "$1" "$2" ;;
         about-ok-whole) about_ok_whole ;;
+        status-texts-whole) status_texts_whole ;;
         rtl-field) right_to_left_field ;;
         *) fail "unknown check: $word" ;;
     esac

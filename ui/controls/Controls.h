@@ -418,7 +418,10 @@ private:
 
 // A status bar of fixed place and width with three sunken panels: 0 from 0 to
 // 100 px (centred), 1 from 100 to 200 px (centred), 2 from 200 px to the right
-// end (right-justified). No size grip.
+// end (right-justified). No size grip. A text that the bar's font (the
+// desktop's, which may be larger than the layout's) would cut off at its
+// panel's edges is drawn in the largest smaller size that shows it whole.
+//   DejaVu Sans 16 pt, "02/01/2027" in panel 1 -> drawn at about 14 px, whole
 class StatusBar : public QFrame {
     Q_OBJECT
 public:
@@ -432,6 +435,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The font panel `panel`'s text is drawn in, inside `inside`.
+    QFont PanelFont(int panel, const QRect& inside) const;
+
     QString m_texts[3];
 };
 
