@@ -229,6 +229,36 @@ status_texts_whole() {
         done
     done
 }
+# The relative luminance (0..1) of a colour, and of the darkest pixel (the
+# core of a text's strokes) in the rectangle x y w h of an image.
+luminance_of() { convert xc:"rgb($1)" -grayscale Rec709Luminance -format "%[fx:minima]" info:; }
+darkest_luminance() {  # IMAGE X Y W H
+    convert "$1" -crop "$4x$5+$2+$3" +repage -grayscale Rec709Luminance -format "%[fx:minima]" info:
+}
+# The text in the rectangle x y w h of the control area reads on the given
+# background at a contrast of at least MIN (WCAG 2).
+text_reads() {  # X Y W H BACKGROUND_R,G,B MIN
+    local ink back
+    ink=$(darkest_luminance "$row/shot.png" $((ax + $1)) $((ay + $2)) "$3" "$4")
+    back=$(luminance_of "$5")
+    awk -v i="$ink" -v b="$back" -v m="$6" 'BEGIN { exit !((b + 0.05) / (i + 0.05) >= m) }' ||
+        fail "the text at $1,$2 (${3}x$4) reads below $6:1 on $5 (ink luminance $ink)"
+}
+# A button's face, at x y of the control area (or of the About dialog), is
+# the light face the fixed text colours are chosen for, not a style's own
+# dark one.
+face_light() {  # X Y
+    local grey
+    grey=$(mean_at "$1" "$2" 6 3)
+    below 0.8 "$grey" || fail "the button face at $1,$2 is dark (grey $grey)"
+}
+about_face_light() {  # X Y
+    import -window "$about" "$row/about.png" 2>/dev/null || fail "no screenshot of the dialog"
+    local grey
+    grey=$(convert "$row/about.png" -crop "6x3+$1+$2" +repage -colorspace Gray \
+        -format "%[fx:mean]" info:)
+    below 0.8 "$grey" || fail "OK's face at $1,$2 is dark (grey $grey)"
+}
 # On X, the control area also lies inside the client area, below the menu bar.
 control_area_inside() {
     client_geometry "$wid"
@@ -468,11 +498,21 @@ gtk_config() {  # FOLDER POINTS
 gtk_config gtk 16
 gtk_config gtk28 28
 dark="QT_QPA_PLATFORMTHEME=gtk3;GTK_THEME=Adwaita:dark"
+# The texts in the highlight colours read on their backgrounds where the
+# classic palette stands in for a desktop's: a field's value on white
+# (Edit1, 306,70 in the control area), a group caption ("DADOS DO ALTO
+# FALANTE", GroupBox1's) and a preset's caption ("4dBu / 1,228V", Button2 at
+# 28,340) on the face.
+highlights="text-reads 310 74 40 16 255,255,255 4.5; text-reads 20 0 160 12 239,239,239 4.5"
+highlights+="; text-reads 36 344 90 14 239,239,239 4.5"
+# A style that paints its own dark buttons: the buttons' faces (a preset's at
+# 30,342; CALCULAR's at 30,424; OK's in the About dialog at 551,381) are light.
+faces="button-face-light 30 342; button-face-light 30 424"
 cases=(
     "classic desktop: outer size 738 x 558, the light face, About at 244,146|1280x1024|none||client 730x535; status-bar-whole; face 239,239,239; keep-classic; open-about; about-at 244 146; about-closes"
     "openbox with a 36-px caption bar: grown to show the whole control area|1280x1024|openbox||frame 1 1 36 1; client 736x529; inside; status-bar-whole; open-about; about-at 244 146; about-closes"
     "a GTK font of DejaVu Sans 16: grown below the taller menu bar|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|taller; inside; status-bar-whole"
-    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; same-as-classic; open-about; about-at 244 146; about-texts-dark; about-closes"
+    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; $highlights; open-about; about-at 244 146; about-texts-dark; about-closes"
     "an 800 x 600 screen without a window manager: About moved onto it|800x600|none||status-bar-whole; open-about; about-at 144 142; about-closes"
     "an 800 x 600 screen with openbox: About moved onto it, at every opening|800x600|openbox||inside; open-about; about-inside 800 600; about-at 144 142; about-closes; open-about; about-at 144 142; about-closes"
     "a 640 x 480 screen with openbox: the main window's caption bar reachable|640x480|openbox||caption-reachable"
@@ -485,6 +525,7 @@ cases=(
     "openbox on 640 x 480: About narrowed to the screen, its close box on it|640x480|openbox||main-in-work-area; open-about; about-in-work-area; about-closes"
     "a GTK font of DejaVu Sans 16: the status bar's clock, date and credit whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|status-texts-whole"
     "a GTK font of DejaVu Sans 28: the status bar's texts whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk28|status-texts-whole"
+    "Qt style Adwaita-Dark: the classic style and palette, buttons light, highlight texts readable|1280x1024|none|QT_STYLE_OVERRIDE=Adwaita-Dark|face 239,239,239; $faces; $highlights; open-about; about-button-face-light 551 381; about-texts-dark; about-closes"
     "right-to-left text in a field: the error box reads left to right, a long paste too|1280x1024|none||rtl-field"
     "Wayland named with no compositor: the program's message and status 1|-|no-compositor|QT_QPA_PLATFORM=wayland;xcb|refused"
 )
@@ -519,6 +560,9 @@ check() {  # WORD ARGS...
         main-centred) main_centred "$1" "$2" ;;
         about-ok-whole) about_ok_whole ;;
         status-texts-whole) status_texts_whole ;;
+        text-reads) text_reads "$@" ;;
+        button-face-light) face_light "$1" "$2" ;;
+        about-button-face-light) about_face_light "$1" "$2" ;;
         rtl-field) right_to_left_field ;;
         *) fail "unknown check: $word" ;;
     esac
