@@ -100,6 +100,7 @@ void FramePlacer::Check() {
     const QMargins frame = FrameOf(m_window);
     if (frame.isNull()) return;  // no frame reported (yet)
     m_placed = true;
+    m_frame = frame;
     m_target = m_rule(frame);
     m_requested = m_target.frameTopLeft;
     if (m_window->size() != m_target.client) m_window->resize(m_target.client);
@@ -109,8 +110,26 @@ void FramePlacer::Check() {
 
 void FramePlacer::Correct() {
     if (!m_window->isVisible()) return;
+    // Some window managers report a frame of their own before the one they
+    // decorate the window with: the place is worked out again by that one.
+    const QMargins frame = FrameOf(m_window);
+    if (frame != m_frame && m_corrections < kCorrectionsAtMost) {
+        ++m_corrections;
+        m_frame = frame;
+        m_target = m_rule(frame);
+        m_requested = m_target.frameTopLeft;
+        if (m_window->size() != m_target.client) m_window->resize(m_target.client);
+        if (m_window->frameGeometry().topLeft() != m_requested) m_window->move(m_requested);
+        m_settle->start();
+        return;
+    }
     const QPoint at = m_window->frameGeometry().topLeft();
-    if (at == m_target.frameTopLeft && m_window->size() == m_target.client) return;
+    if (at == m_target.frameTopLeft && m_window->size() == m_target.client) {
+        // In place: from now on the window is the user's to move.
+        m_window->removeEventFilter(this);
+        deleteLater();
+        return;
+    }
     if (m_corrections >= kCorrectionsAtMost) return;
     ++m_corrections;
     if (m_window->size() != m_target.client) m_window->resize(m_target.client);

@@ -94,7 +94,8 @@ bool PlatformReportsFrames();
 // window manager that takes the position for the client's rather than the
 // frame's, or moves the window once more as it maps it, is answered with a
 // correction by the difference, a few times at most; then, or once the frame
-// stands where it should, or after a few seconds, the placer goes away.
+// has come to stand where it should (the window is then the user's to move),
+// or after a few seconds, the placer goes away.
 class FramePlacer : public QObject {
 public:
     using Rule = std::function<FramedPlace(const QMargins& frame)>;
@@ -111,6 +112,7 @@ private:
     Rule m_rule;
     QTimer* m_settle;
     bool m_placed = false;
+    QMargins m_frame;  // the one the target was worked out for
     FramedPlace m_target;
     QPoint m_requested;
     int m_corrections = 0;

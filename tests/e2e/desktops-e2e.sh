@@ -370,13 +370,16 @@ close_box() {
 # the quoted field text, ink at the top of the line, not with the full stop
 # that a line turned right to left begins with, ink at its foot.
 box_reads_left_to_right() {
-    sleep 0.3
-    import -window "$box_wid" "$row/box.png" 2>/dev/null || fail "no screenshot of the error box"
-    local w h box
-    read -r w h <<<"$(identify -format '%w %h' "$row/box.png")"
-    convert "$row/box.png" -crop "${w}x$((h - 50))+0+0" +repage \
-        -fx '(abs(r-g) < 0.08 && abs(g-b) < 0.08 && r < 0.45) ? 1 : 0' "$row/ink.png"
-    box=$(convert "$row/ink.png" -format %@ info:)
+    local w h box="" _
+    for _ in $(seq 30); do  # until the box has drawn its text
+        import -window "$box_wid" "$row/box.png" 2>/dev/null || fail "no screenshot of the error box"
+        read -r w h <<<"$(identify -format '%w %h' "$row/box.png")"
+        convert "$row/box.png" -crop "${w}x$((h - 50))+0+0" +repage \
+            -fx '(abs(r-g) < 0.08 && abs(g-b) < 0.08 && r < 0.45) ? 1 : 0' "$row/ink.png"
+        box=$(convert "$row/ink.png" -format %@ info: 2>/dev/null)
+        [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && break
+        sleep 0.1
+    done
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no text in the error box"
     local x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]} top
     top=$(convert "$row/ink.png" -crop "3x5+$x+$y" +repage -format "%[fx:maxima]" info:)
@@ -519,6 +522,7 @@ cases=(
     "Xft.dpi 192 without Qt's scaling: fonts, style and layout at 96-dpi size|1280x1024|none|QT_ENABLE_HIGHDPI_SCALING=0;@xft-dpi-192|client 730x535; same-as-classic; status-bar-whole"
     "Wayland (weston) with GNOME's fonts: the whole control area|-|wayland|XDG_CURRENT_DESKTOP=GNOME|status-bar-whole"
     "xfwm4 Default-xhdpi: About grown to show OK whole, the main window centred by its real frame|1280x1024|xfwm4-xhdpi||main-centred 1280 1024; inside; open-about; about-ok-whole; about-at 244 146; about-closes"
+    "xfwm4 Default-xhdpi on 640 x 480: both windows' frames on the screen, placed by the frame it decorates them with|640x480|xfwm4-xhdpi||main-in-work-area; open-about; about-in-work-area; about-closes"
     "openbox with a 28-pt caption font: About grown to show OK whole|1280x1024|openbox-28pt||inside; open-about; about-ok-whole; about-at 244 146; about-closes"
     "icewm on 640 x 480: both windows' frames on the free area, caption bars reachable|640x480|icewm||caption-reachable; main-in-work-area; open-about; about-in-work-area; about-closes"
     "fvwm on 800 x 600: About at one place at every opening, on the screen|800x600|fvwm||main-centred 800 600; open-about; about-at 144 142; about-in-work-area; about-closes; open-about; about-at 144 142; about-closes"
