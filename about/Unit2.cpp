@@ -287,23 +287,31 @@ void TForm2::setVisible(bool visible) {
     // as the client area's.
     if (visible && !isVisible()) {
         m_wantedPosition = pos();
-        // Until the frame is known, the outer size is the designed one (the
-        // classic frame).
-        KeepOnScreen(m_frameKnown ? frameGeometry().size() : kOuterSize);
+        if (m_frameKnown) {
+            const limitcalc::ui::FramedPlace place = PlaceInFrame(m_frame);
+            if (size() != place.client) resize(place.client);
+            if (pos() != place.frameTopLeft) move(place.frameTopLeft);
+        } else {
+            // Until the frame is known, the outer size is the designed one
+            // (the classic frame).
+            KeepOnScreen(kOuterSize);
+        }
     }
     QDialog::setVisible(visible);
 }
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FitOuterSize();
+    // A window manager reports its frame only once the window is mapped; the
+    // dialog is then sized and placed again by it, at every showing (one
+    // may move it elsewhere as it maps it).
+    delete m_placer;  // a placer of the last showing still watching
+    m_placer = new limitcalc::ui::FramePlacer(this, [this](const QMargins& frame) {
+        m_frameKnown = true;
+        m_frame = frame;
+        return PlaceInFrame(frame);
+    });
     BitBtn1->setFocus(Qt::ActiveWindowFocusReason);
-}
-
-void TForm2::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    // A window manager may report its frame only after the window is mapped.
-    if (isVisible()) FitOuterSize();
 }
 
 void TForm2::KeepOnScreen(const QSize& outer) {
@@ -317,19 +325,20 @@ void TForm2::KeepOnScreen(const QSize& outer) {
     if (place != pos()) move(place);
 }
 
+limitcalc::ui::FramedPlace TForm2::PlaceInFrame(const QMargins& frame) const {
+    const QSize client = FittedClientSize(frame);
+    const QScreen* screen = QGuiApplication::screenAt(m_wantedPosition);
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return {client, m_wantedPosition};
+    return limitcalc::ui::PlaceFramed(screen->availableGeometry(), m_wantedPosition, client, frame);
+}
+
 QSize TForm2::ClientSizeFor(const QMargins& frame) { return kOuterSize.shrunkBy(frame); }
 
-void TForm2::FitOuterSize() {
-    if (m_frameKnown) return;
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    if (margins.isNull()) return;  // no frame reported (yet)
-    m_frameKnown = true;
-    resize(ClientSizeFor(margins));
-    // A window manager may have moved the dialog onto the screen by a frame
-    // taller than the classic one around the classic client size: placed
-    // again from where it was wanted, by its outer size now.
-    KeepOnScreen(kOuterSize);
+QSize TForm2::FittedClientSize(const QMargins& frame) const {
+    QRect controls;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) controls |= child->geometry();
+    }
+    return ClientSizeFor(frame).expandedTo(QSize(controls.right() + 1, controls.bottom() + 1));
 }

@@ -107,6 +107,12 @@ public:
     //   ClientSizeFor(kClassicFrame) == QSize(648, 435)
     //   ClientSizeFor(QMargins()) == QSize(656, 458)
     static QSize ClientSizeFor(const QMargins& frame);
+    // The client size inside a frame of the given thickness: ClientSizeFor(),
+    // grown where that would cut off a control (a tall caption bar), so that
+    // every control shows whole, OK included (547, 378, 92 x 33).
+    //   FittedClientSize(kClassicFrame) == QSize(648, 435)
+    //   FittedClientSize(QMargins(4, 66, 4, 4)) == QSize(648, 411)
+    QSize FittedClientSize(const QMargins& frame) const;
 
     // ---- Controls, by their names in the dialog ----
     limitcalc::about::CaptionLabel* Label1 = nullptr;  // title, first line
@@ -137,16 +143,19 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateLabels();
-    void FitOuterSize();
     // Moves the dialog, of outer size `outer`, from where it was wanted at
     // its showing the least that puts it inside its screen's available area;
     // where it fits, it stays there (at first kFramePosition).
     void KeepOnScreen(const QSize& outer);
+    // Its client size and place inside the reported frame: fitted, then
+    // narrowed and moved as PlaceFramed() does from where it was wanted.
+    limitcalc::ui::FramedPlace PlaceInFrame(const QMargins& frame) const;
     bool m_frameKnown = false;
+    QMargins m_frame;
+    QPointer<QObject> m_placer;
     QPoint m_wantedPosition = kFramePosition;
     QPointer<ColourClock> m_clock;
 };

@@ -11,7 +11,7 @@ std::string ConvertMessage(std::string_view fieldText) {
     message.reserve(fieldText.size() + 40);
     message += '\'';
     message += fieldText;
-    message += "' is not a valid floating point value";
+    message += kConvertErrorTail;
     return message;
 }
 

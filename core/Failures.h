@@ -21,6 +21,8 @@ class EConvertError : public Exception {
 public:
     explicit EConvertError(std::string_view fieldText);
 };
+// What follows the quoted field text in that message.
+inline constexpr std::string_view kConvertErrorTail = "' is not a valid floating point value";
 
 // Floating-point faults.
 class EMathError : public Exception {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -92,8 +94,10 @@ QPalette ClassicPalette() {
     QColor placeholder(Qt::black);
     placeholder.setAlpha(128);
     palette.setColor(QPalette::PlaceholderText, placeholder);
-    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    // Navy, as on the classic desktop: the fields, lists, preset buttons and
+    // group captions draw their texts in it, on white and on the face.
+    palette.setColor(QPalette::Active, QPalette::Highlight, kNavy);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, kNavy);
     palette.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
     for (const QPalette::ColorRole role :
          {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
@@ -114,8 +118,31 @@ bool FixedColoursRead(const QPalette& desktop) {
     return true;
 }
 
+bool StyleDrawsFixedColoursReadably(const QPalette& palette) {
+    QPushButton button;
+    button.setPalette(palette);
+    button.resize(113, 23);
+    const QImage drawn = button.grab().toImage();
+    if (drawn.isNull()) return true;
+    const QColor face = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    const QColor paletteFace = palette.color(QPalette::Active, QPalette::Button);
+    // The texts the buttons draw: "CALCULAR" in teal, the presets in the menu
+    // highlight colour, the About dialog's OK in window text.
+    const QColor texts[] = {
+        kTeal, QApplication::palette("QMenu").color(QPalette::Active, QPalette::Highlight),
+        palette.color(QPalette::Active, QPalette::WindowText)};
+    for (const QColor& text : texts) {
+        const double wanted = std::min(kReadableContrast, ContrastRatio(text, paletteFace));
+        if (ContrastRatio(text, face) < wanted) return false;
+    }
+    return true;
+}
+
 void ChooseReadablePalette() {
-    if (FixedColoursRead(QApplication::palette())) return;
+    if (!FixedColoursRead(QApplication::palette())) UseClassicPalette();
+}
+
+void UseClassicPalette() {
     QApplication::setPalette(ClassicPalette());
     // A platform theme may give menus a palette of their own; the menus'
     // highlight is one of the windows' text colours.

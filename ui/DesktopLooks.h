@@ -22,7 +22,8 @@ inline constexpr QColor kMoneyGreen{192, 220, 192};  // the About dialog's fill
 double ContrastRatio(const QColor& a, const QColor& b);
 
 // The light palette of the classic desktop the windows were designed on:
-// light grey faces, white fields, black text, blue selection.
+// light grey faces, white fields, black text, navy selection (so the texts
+// the windows draw in the highlight colours read on white and on the face).
 QPalette ClassicPalette();
 
 // Whether every fixed colour of the windows reads on `desktop`: the navy
@@ -36,6 +37,17 @@ bool FixedColoursRead(const QPalette& desktop);
 // Makes the classic palette the whole program's where the desktop's palette
 // fails FixedColoursRead; otherwise leaves the desktop's colours.
 void ChooseReadablePalette();
+// Makes the classic palette the whole program's, the menus' included.
+void UseClassicPalette();
+
+// Whether the application's style, given `palette`, draws a push button's
+// face so that the buttons' fixed text colours read on it (teal, the menu
+// highlight colour, the window text) as well as on the palette's face, or at
+// 4.5:1: decided on a rendered button, since a style may paint its own
+// colours whatever the palette says.
+//   Fusion, the classic palette -> true
+//   Adwaita-Dark (buttons at RGB 57, 57, 57), the classic palette -> false
+bool StyleDrawsFixedColoursReadably(const QPalette& palette);
 
 // The window's layout is in pixels at 96 dpi, and Qt's own scaling (on by
 // default) scales it together with everything else. Where the screen's

@@ -8,14 +8,18 @@
 #include <QByteArray>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace limitcalc::ui {
@@ -72,9 +76,8 @@ bool WaylandCompositorAccepts() {
     return accepted;
 }
 
-// Whether one of the folders Qt looks in holds its Wayland platform plugin
-// (package qt6-wayland, which the program does not depend on).
-bool WaylandPluginInstalled() {
+// The folders Qt looks in for its platform plugins.
+QStringList PlatformFolders() {
     QStringList folders;
     const QByteArray platformPath = qgetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
     if (!platformPath.isEmpty()) folders << QString::fromLocal8Bit(platformPath);
@@ -83,13 +86,20 @@ bool WaylandPluginInstalled() {
         folders << base + QStringLiteral("/platforms");
     }
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    for (const QString& folder : folders) {
-        if (!QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty()) {
-            return true;
-        }
+    return folders;
+}
+
+// Whether one of those folders holds a plugin file of the given pattern.
+bool PlatformFileInstalled(const QString& pattern) {
+    for (const QString& folder : PlatformFolders()) {
+        if (!QDir(folder).entryList({pattern}, QDir::Files).isEmpty()) return true;
     }
     return false;
 }
+
+// Whether Qt's Wayland platform plugin is installed (package qt6-wayland,
+// which the program does not depend on).
+bool WaylandPluginInstalled() { return PlatformFileInstalled(QStringLiteral("libqwayland*")); }
 
 // Whether Qt's Wayland platform can open a window: "" when a compositor
 // accepts a connection and the platform is installed, else what fails.
@@ -122,8 +132,11 @@ std::vector<std::string> PlatformsToTry() {
     while (from < chosen.size()) {
         const std::size_t to = std::min(chosen.find(';', from), chosen.size());
         const std::string_view entry = chosen.substr(from, to - from);
-        const std::string_view name = entry.substr(0, entry.find(':'));
-        if (!name.empty()) names.emplace_back(name);
+        // Qt takes the names in any case ("XCB" is xcb).
+        std::string name(entry.substr(0, entry.find(':')));
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (!name.empty()) names.push_back(std::move(name));
         from = to + 1;
     }
     if (names.empty()) {
@@ -136,36 +149,134 @@ std::vector<std::string> PlatformsToTry() {
     return names;
 }
 
-}  // namespace
+// What the check found wrong with the platforms it can check (X11,
+// Wayland), and the names of those it left to Qt, in Qt's order: the
+// message for a start that fails in Qt after all.
+struct Findings {
+    std::vector<std::string> problems;  // one per platform, in order; "" where unchecked
+    std::vector<std::string> names;
+};
+Findings g_findings;
 
-bool DisplayAvailable() {
-    // Qt takes the first platform that opens; the window opens when any of
-    // them can. Platforms other than X11 and Wayland report their own
-    // problems.
-    std::vector<std::string> problems;
-    for (const std::string& name : PlatformsToTry()) {
-        std::string problem;
-        if (name == "xcb") {
-            problem = XProblem();
-        } else if (name.starts_with("wayland")) {
-            problem = WaylandProblem();
-        } else {
-            return true;
-        }
-        if (problem.empty()) return true;
-        if (std::find(problems.begin(), problems.end(), problem) == problems.end()) {
-            problems.push_back(problem);
-        }
-    }
-    std::string problem;
+// The problems in order, each said once ("wayland;wayland-egl" fail alike).
+std::string Joined(const std::vector<std::string>& problems) {
+    std::vector<std::string> said;
+    std::string joined;
     for (const std::string& each : problems) {
-        problem += (problem.empty() ? "" : ", and ") + each;
+        if (each.empty() || std::find(said.begin(), said.end(), each) != said.end()) continue;
+        said.push_back(each);
+        joined += (joined.empty() ? "" : ", and ") + each;
     }
+    return joined;
+}
+
+void PrintRefusal(const std::string& problem) {
     std::fprintf(stderr,
                  "limitcalc: no display could be opened: %s.\n"
                  "Run limitcalc from a desktop session, or on a virtual display with:\n"
                  "    xvfb-run -a limitcalc\n",
                  problem.c_str());
+    std::fflush(stderr);
+}
+
+// ---- Watching Qt's start ----------------------------------------------------
+// Qt ends the process with abort() (status 134, and the advice to reinstall)
+// where no platform it tries starts, and some platforms do so themselves (no
+// DRM device for eglfs, no frame buffer for linuxfb when the first window is
+// made). While the platform starts, Qt's messages are held back: a fatal one
+// ends the program with the program's own message and status 1; otherwise
+// they are passed on once the window is up.
+
+constexpr std::size_t kHeldMessagesAtMost = 200;
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+QtMessageHandler g_previousHandler = nullptr;
+bool g_watching = false;
+std::vector<HeldMessage>* g_held_messages = nullptr;
+
+// Qt's closing words where no platform could be started at all: they name no
+// cause of their own, and advise what does not help.
+bool IsQtsGeneralRefusal(const QString& text) {
+    return text.contains(QLatin1String("no Qt platform plugin could be initialized"));
+}
+
+bool PlatformInstalled(const std::string& name) {
+    return PlatformFileInstalled(QStringLiteral("libq") + QString::fromStdString(name) +
+                                 QStringLiteral(".so*"));
+}
+
+void WatchStart(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (g_held_messages != nullptr && g_held_messages->size() < kHeldMessagesAtMost) {
+            g_held_messages->push_back(
+                {type, context.category != nullptr ? context.category : "", text});
+        }
+        return;
+    }
+    // The checked platforms failed the check (else it would not have left
+    // the start to Qt). Qt's general refusal comes after it tried them all;
+    // any other fatal message comes from the first installed one left to Qt,
+    // which ended the start there.
+    const bool general = IsQtsGeneralRefusal(text);
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < g_findings.names.size(); ++i) {
+        const std::string& name = g_findings.names[i];
+        if (!g_findings.problems[i].empty()) {
+            problems.push_back(g_findings.problems[i]);
+        } else if (!PlatformInstalled(name)) {
+            problems.push_back("Qt has no platform named \"" + name + "\"");
+        } else if (general) {
+            problems.push_back("Qt's platform \"" + name + "\" could not start");
+        } else {
+            const QString first = text.trimmed().section(QLatin1Char('\n'), 0, 0).trimmed();
+            problems.push_back("Qt's platform \"" + name + "\" could not start (" +
+                               first.toStdString() + ")");
+            break;
+        }
+    }
+    PrintRefusal(Joined(problems));
+    std::_Exit(1);
+}
+
+void StartWatching() {
+    static std::vector<HeldMessage> held;
+    held.clear();
+    g_held_messages = &held;
+    g_watching = true;
+    g_previousHandler = qInstallMessageHandler(WatchStart);
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+    // Qt takes the first platform that opens; the window opens when any of
+    // them can. Platforms other than X11 and Wayland are left to Qt, whose
+    // start is then watched.
+    g_findings = {};
+    bool leftToQt = false;
+    for (const std::string& name : PlatformsToTry()) {
+        const bool checkable = name == "xcb" || name.starts_with("wayland");
+        const std::string problem = name == "xcb" ? XProblem()
+                                    : checkable   ? WaylandProblem()
+                                                  : std::string();
+        if (checkable && problem.empty()) {
+            // A platform Qt tries before this one may still end its start.
+            if (leftToQt) StartWatching();
+            return true;
+        }
+        if (!checkable) leftToQt = true;
+        g_findings.names.push_back(name);
+        g_findings.problems.push_back(problem);
+    }
+    if (leftToQt) {
+        StartWatching();
+        return true;
+    }
+    PrintRefusal(Joined(g_findings.problems));
     return false;
 }
 
@@ -173,6 +284,18 @@ void EndDisplayCheck() {
     if (g_held == nullptr) return;
     xcb_disconnect(g_held);
     g_held = nullptr;
+}
+
+void DisplayStarted() {
+    if (!g_watching) return;
+    g_watching = false;
+    qInstallMessageHandler(g_previousHandler);
+    // Passed on as Qt would have printed them.
+    for (const HeldMessage& message : *g_held_messages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+        qt_message_output(message.type, context, message.text);
+    }
+    g_held_messages->clear();
 }
 
 }  // namespace limitcalc::ui

@@ -131,6 +131,25 @@ private:
     QWidget* m_window;
 };
 
+// Qt's own styles that paint every part from the palette.
+bool PaintsFromThePalette(const QString& style) {
+    return style.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+           style.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+}
+
+// A style that paints its own button colours whatever the palette (a dark
+// theme's) would make the fixed text colours unreadable: the program then
+// takes its classic look, Qt's Fusion style on the classic palette. Qt's own
+// styles are left unmeasured: they paint from the palette, already chosen.
+void KeepAReadableStyle(QApplication& app) {
+    const auto* proxy = qobject_cast<const QProxyStyle*>(app.style());
+    const QStyle* base = proxy != nullptr ? proxy->baseStyle() : app.style();
+    if (base == nullptr || PaintsFromThePalette(base->name())) return;
+    if (StyleDrawsFixedColoursReadably(QApplication::palette())) return;
+    app.setStyle(new ProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    UseClassicPalette();
+}
+
 }  // namespace
 
 bool LoadQtTranslations(QCoreApplication& app, const QLocale& locale) {
@@ -153,6 +172,7 @@ void SetUpApplication(QApplication& app, const char* argv0) {
     app.setStyle(new ProgramStyle(QStyleFactory::create(app.style()->name())));
     // After the style, which brings a palette of its own.
     ChooseReadablePalette();
+    KeepAReadableStyle(app);
     KeepFontsToTheLayoutsScale();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.limitcalc"));
     // The messages' language, as the user's locale asks for it (LANGUAGE,

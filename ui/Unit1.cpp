@@ -541,38 +541,6 @@ int MenuBarHeight(const QMainWindow* window) {
     return bar != nullptr ? bar->sizeHint().height() : 0;
 }
 
-// With a window manager the frame's thickness is known only once the window is
-// shown and framed. This watcher then resizes the window once so that frame
-// and all come to the designed outer size, or just so much larger that the
-// controls show whole below the menu bar, and goes away.
-class FrameFitter : public QObject {
-public:
-    explicit FrameFitter(QMainWindow* window) : QObject(window), m_window(window) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window &&
-            (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-             event->type() == QEvent::Show)) {
-            const QRect frame = m_window->frameGeometry();
-            const QRect inner = m_window->geometry();
-            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
-            if (!margins.isNull()) {
-                m_window->removeEventFilter(this);
-                m_window->resize(FittedClientSize(margins, MenuBarHeight(m_window)));
-                deleteLater();
-            }
-        }
-        return false;
-    }
-
-private:
-    QMainWindow* m_window;
-};
-
 }  // namespace
 
 // ---- The window --------------------------------------------------------------
@@ -887,11 +855,22 @@ void TpnlVisorPri::ShowCentred() {
             // larger where the menu bar needs it.
             move(CentredTopLeft(screen->virtualGeometry(), size().grownBy(kClassicFrame)));
         }
-        // The offscreen and minimal platforms report made-up frames; there
-        // the classic frame stands.
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) {
-            new FrameFitter(this);
+        // With a window manager the frame's thickness is known only once the
+        // window is shown and framed: then the window comes to the designed
+        // outer size, or just so much larger that the controls show whole
+        // below the menu bar, centred again by that size, narrowed and moved
+        // onto the screen's free area where it would leave it.
+        if (PlatformReportsFrames()) {
+            new FramePlacer(this, [this](const QMargins& frame) {
+                const QSize client = FittedClientSize(frame, MenuBarHeight(this));
+                const QScreen* primary = QGuiApplication::primaryScreen();
+                if (primary == nullptr) return FramedPlace{client, pos()};
+                const QPoint centred =
+                    CentredTopLeft(primary->virtualGeometry(), client.grownBy(frame));
+                const QScreen* on = QGuiApplication::screenAt(centred);
+                if (on == nullptr) on = primary;
+                return PlaceFramed(on->availableGeometry(), centred, client, frame);
+            });
         }
     }
     show();

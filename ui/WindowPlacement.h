@@ -5,9 +5,15 @@
 // window manager.
 
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <functional>
+
+class QTimer;
+class QWidget;
 
 namespace limitcalc::ui {
 
@@ -55,5 +61,61 @@ QPoint PlaceInside(const QRect& available, const QPoint& wanted, const QSize& ou
 //   CentredTopLeft(QRect(0, 0, 1920, 1080), QSize(738, 558)) == QPoint(591, 261)
 //   CentredTopLeft(QRect(0, 0, 640, 480), QSize(738, 558)) == QPoint(0, 0)
 QPoint CentredTopLeft(const QRect& desktop, const QSize& outer);
+
+// Where a framed window goes once the window manager has reported its frame:
+// the size of its client area and its frame's top-left corner.
+struct FramedPlace {
+    QSize client;
+    QPoint frameTopLeft;
+    bool operator==(const FramedPlace&) const = default;
+};
+
+// A window whose client is to be `client` inside a frame of the given
+// thickness, wanted with the frame's top-left corner at `wanted`: made
+// smaller where the frame would not fit into `available`, so that its
+// caption bar, the buttons on it and the frame's edges lie on the screen
+// (some window managers move a window taller than the screen's free area up
+// until its caption bar leaves the screen), and placed as PlaceInside()
+// places it.
+//   PlaceFramed(QRect(0, 0, 1280, 1024), QPoint(271, 233), QSize(728, 529),
+//               QMargins(5, 24, 5, 5)) == {QSize(728, 529), QPoint(271, 233)}
+//   PlaceFramed(QRect(0, 0, 640, 454), QPoint(0, 0), QSize(728, 529),
+//               QMargins(5, 24, 5, 5)) == {QSize(630, 425), QPoint(0, 0)}
+FramedPlace PlaceFramed(const QRect& available, const QPoint& wanted, const QSize& client,
+                        const QMargins& frame);
+
+// Whether the platform reports real window frames: the offscreen and minimal
+// platforms make theirs up, and there the classic frame stands.
+bool PlatformReportsFrames();
+
+// Places a shown top-level window by the frame its window manager reports
+// (_NET_FRAME_EXTENTS on X11): once the frame is known, the rule gives the
+// client size and the frame's corner for it, and the window takes them. A
+// window manager that takes the position for the client's rather than the
+// frame's, or moves the window once more as it maps it, is answered with a
+// correction by the difference, a few times at most; then, or once the frame
+// has come to stand where it should (the window is then the user's to move),
+// or after a few seconds, the placer goes away.
+class FramePlacer : public QObject {
+public:
+    using Rule = std::function<FramedPlace(const QMargins& frame)>;
+    FramePlacer(QWidget* window, Rule rule);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Check();
+    void Correct();
+
+    QWidget* m_window;
+    Rule m_rule;
+    QTimer* m_settle;
+    bool m_placed = false;
+    QMargins m_frame;  // the one the target was worked out for
+    FramedPlace m_target;
+    QPoint m_requested;
+    int m_corrections = 0;
+};
 
 }  // namespace limitcalc::ui

@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     limitcalc::ui::SetUpApplication(app, argv[0]);
     limitcalc::ui::ProgramWindows windows;
     windows.Main().ShowCentred();
+    limitcalc::ui::DisplayStarted();  // a platform may refuse the first window
     return app.exec();
 }

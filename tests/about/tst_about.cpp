@@ -672,6 +672,23 @@ private slots:
         QCOMPARE(TForm2::ClientSizeFor(frame), client);
     }
 
+    void fittedClientSize_data() {
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("client");
+        // The designed outer size wherever every control fits into it.
+        QTest::newRow("classic") << TForm2::kClassicFrame << QSize(648, 435);
+        QTest::newRow("no frame") << QMargins() << QSize(656, 458);
+        // Grown just enough that OK (547,378, 92 x 33) shows whole.
+        QTest::newRow("xfwm4 Default-xhdpi") << QMargins(12, 58, 12, 12) << QSize(639, 411);
+        QTest::newRow("28-pt caption bar") << QMargins(5, 58, 5, 5) << QSize(646, 411);
+        QTest::newRow("thick side borders") << QMargins(20, 19, 20, 4) << QSize(639, 435);
+    }
+    void fittedClientSize() {
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, client);
+        QCOMPARE(QuietForm().FittedClientSize(frame), client);
+    }
+
     void labels_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("place");

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # The real program on the desktops people have, each row on a private X
-# server of its own (or a headless Wayland compositor): a window manager with
-# a 36-px caption bar, a large GTK font, GTK's dark theme, small screens, a
-# dense screen without Qt's scaling, Wayland with and without a compositor.
+# server of its own (or a headless Wayland compositor): window managers with
+# tall caption bars and task bars (openbox, icewm, fvwm, xfwm4), a large GTK
+# font, GTK's dark theme, small screens, a dense screen without Qt's scaling,
+# right-to-left text in the error box, Wayland with and without a compositor.
 # Judged on screenshots and on the windows' geometry: the whole control area
 # shows below the menu bar, the fixed colours stand on a light face, the About
 # dialog (opened with the pointer) lies on the screen, fonts and layout keep
 # one scale.
 #
 #   desktops-e2e.sh path/to/limitcalc
+#   DESKTOPS_ONLY=REGEX desktops-e2e.sh ...   the classic row and the matching ones
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed tool is missing).
 set -uo pipefail
 
 app=${1:?usage: desktops-e2e.sh path/to/limitcalc}
 source "$(dirname "$0")/../../scripts/private-x.sh"
-require_tools Xvfb xdotool xwininfo xprop xrdb import convert compare openbox
+require_tools Xvfb xdotool xwininfo xprop xrdb import convert compare openbox icewm fvwm xfwm4 \
+    xfconf-query dbus-launch
 open_session
 
 current=""
@@ -33,6 +36,7 @@ wm_pid=""
 # server keeps its resources (xrdb) when the others leave.
 desktop() {  # WIDTHxHEIGHT
     row=$(mktemp -d "$work/row.XXXX")
+    ax="" ay=""
     start_private_x "$row" "$1" || fail "Xvfb did not start"
     xprop -root -spy _LIMITCALC_TEST >/dev/null 2>&1 &
     holder_pid=$!
@@ -41,9 +45,11 @@ end_desktop() {
     [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null
     [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
     [[ -n $holder_pid ]] && kill "$holder_pid" 2>/dev/null
+    [[ -n ${DBUS_SESSION_BUS_PID:-} ]] && kill "$DBUS_SESSION_BUS_PID" 2>/dev/null
     kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     app_pid="" wm_pid="" holder_pid="" xvfb_pid=""
+    unset DBUS_SESSION_BUS_PID DBUS_SESSION_BUS_ADDRESS
     unset DISPLAY
 }
 # openbox with a theme whose caption bar takes 36 px above the client area
@@ -74,6 +80,57 @@ EOF
         sleep 0.1
     done
     fail "openbox did not start: $(cat "$row/openbox.log")"
+}
+
+# Waits until a window manager has taken the screen.
+wm_ready() {  # NAME
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.1
+    done
+    fail "$1 did not start: $(cat "$row/wm.log")"
+}
+# openbox with a 28-pt caption font (a caption bar of 58 px above the client).
+openbox_large_title() {
+    mkdir -p "$row/data/themes/large/openbox-3"
+    printf 'border.width: 1\npadding.width: 4\npadding.height: 4\nwindow.handle.width: 0\n' \
+        >"$row/data/themes/large/openbox-3/themerc"
+    cat >"$row/rc.xml" <<'EOF'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><name>large</name><titleLayout>NLIMC</titleLayout>
+    <font place="ActiveWindow"><name>DejaVu Sans</name><size>28</size></font>
+    <font place="InactiveWindow"><name>DejaVu Sans</name><size>28</size></font>
+  </theme>
+</openbox_config>
+EOF
+    XDG_DATA_HOME="$row/data" openbox --config-file "$row/rc.xml" >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready openbox
+}
+# icewm with its own theme and task bar (which takes 26 px at the bottom).
+icewm_default() {
+    ICEWM_PRIVCFG="$row/icewm" icewm >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready icewm
+}
+# fvwm with its built-in decorations.
+fvwm_default() {
+    printf 'Style * ClickToFocus\n' >"$row/fvwm2rc"
+    fvwm -f "$row/fvwm2rc" >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready fvwm
+}
+# xfwm4 with the theme Default-xhdpi (a 58-px caption bar, 12-px borders),
+# its settings on a session bus of the row's own.
+xfwm4_xhdpi() {
+    eval "$(dbus-launch --sh-syntax)"
+    xfconf-query -c xfwm4 -p /general/theme -n -t string -s Default-xhdpi ||
+        fail "xfconf did not take the theme"
+    xfconf-query -c xfwm4 -p /general/use_compositing -n -t bool -s false
+    xfwm4 --compositor=off >"$row/wm.log" 2>&1 &
+    wm_pid=$!
+    wm_ready xfwm4
 }
 
 # Starts the program with the given environment and waits for its window and,
@@ -151,6 +208,57 @@ status_bar_whole() {
     bottom=$(mean_at 210 505 230 5)
     below 0.8 "$bottom" || fail "the status bar's last rows are cut off (mean $bottom)"
 }
+# Each status bar panel's text shows whole: drawn (dark ink inside the panel)
+# and cut nowhere, so no ink on the inside's outermost columns and rows
+# (where a text too large for its panel is clipped). The panels' insides, in
+# the bar at 0,486 of the control area: 2..96, 102..196 and 202..702, rows 3
+# to 22; the right-justified credit may end on the last one.
+status_texts_whole() {
+    local left right edges d
+    for panel in "2 96 1" "102 196 1" "202 702 0"; do
+        read -r left right edges <<<"$panel"
+        d=$(darkest_at "$left" 489 $((right - left + 1)) 20)
+        below "$d" 0.4 || fail "no text in the status bar panel at $left (darkest $d)"
+        local checks=("$left 489 1 20" "$left 489 $((right - left + 1)) 1"
+            "$left 508 $((right - left + 1)) 1")
+        ((edges)) && checks+=("$right 489 1 20")
+        for c in "${checks[@]}"; do
+            read -r -a box <<<"$c"
+            d=$(darkest_at "${box[@]}")
+            below 0.5 "$d" || fail "the status bar text at $left..$right is cut at ${box[*]} (darkest $d)"
+        done
+    done
+}
+# The relative luminance (0..1) of a colour, and of the darkest pixel (the
+# core of a text's strokes) in the rectangle x y w h of an image.
+luminance_of() { convert xc:"rgb($1)" -grayscale Rec709Luminance -format "%[fx:minima]" info:; }
+darkest_luminance() {  # IMAGE X Y W H
+    convert "$1" -crop "$4x$5+$2+$3" +repage -grayscale Rec709Luminance -format "%[fx:minima]" info:
+}
+# The text in the rectangle x y w h of the control area reads on the given
+# background at a contrast of at least MIN (WCAG 2).
+text_reads() {  # X Y W H BACKGROUND_R,G,B MIN
+    local ink back
+    ink=$(darkest_luminance "$row/shot.png" $((ax + $1)) $((ay + $2)) "$3" "$4")
+    back=$(luminance_of "$5")
+    awk -v i="$ink" -v b="$back" -v m="$6" 'BEGIN { exit !((b + 0.05) / (i + 0.05) >= m) }' ||
+        fail "the text at $1,$2 (${3}x$4) reads below $6:1 on $5 (ink luminance $ink)"
+}
+# A button's face, at x y of the control area (or of the About dialog), is
+# the light face the fixed text colours are chosen for, not a style's own
+# dark one.
+face_light() {  # X Y
+    local grey
+    grey=$(mean_at "$1" "$2" 6 3)
+    below 0.8 "$grey" || fail "the button face at $1,$2 is dark (grey $grey)"
+}
+about_face_light() {  # X Y
+    import -window "$about" "$row/about.png" 2>/dev/null || fail "no screenshot of the dialog"
+    local grey
+    grey=$(convert "$row/about.png" -crop "6x3+$1+$2" +repage -colorspace Gray \
+        -format "%[fx:mean]" info:)
+    below 0.8 "$grey" || fail "OK's face at $1,$2 is dark (grey $grey)"
+}
 # On X, the control area also lies inside the client area, below the menu bar.
 control_area_inside() {
     client_geometry "$wid"
@@ -170,6 +278,12 @@ face_is() {  # r,g,b
 # Opens Help > Sobre with the pointer; sets about to the dialog's window.
 open_about() {
     local X Y
+    if [[ -z $ax ]]; then
+        # The control area is not on the screen: the menu bar at the top of
+        # the client area.
+        client_geometry "$wid"
+        ax=$cx ay=$((cy + 19))
+    fi
     # Help is the menu bar's second title, just above the control area.
     xdotool mousemove --sync $((ax + 58)) $((ay - 9)) click 1
     sleep 0.4
@@ -227,6 +341,110 @@ same_as_classic() {
         -format "%[fx:minima]" info:)
     below "$menu" 0.4 || fail "no menu bar text in the 19 px above the controls"
 }
+# ---- The error box ------------------------------------------------------------
+# The error box now open beside the main window: box_wid.
+wait_for_box() {
+    box_wid=""
+    for _ in $(seq 50); do
+        for w in $(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null); do
+            [[ $w != "$wid" ]] && box_wid=$w
+        done
+        if [[ -n $box_wid ]]; then
+            sleep 0.5  # mapped; then it takes the keyboard
+            return
+        fi
+        sleep 0.1
+    done
+    fail "no error box"
+}
+close_box() {
+    xdotool key Return
+    for _ in $(seq 30); do
+        xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | grep -qx "$box_wid" || return 0
+        sleep 0.1
+    done
+    fail "the error box did not close on Return"
+}
+# The box's message reads left to right: its first text (the grey ink above
+# the OK button, the red icon aside) begins with the apostrophe that opens
+# the quoted field text, ink at the top of the line, not with the full stop
+# that a line turned right to left begins with, ink at its foot.
+box_reads_left_to_right() {
+    local w h box="" _
+    for _ in $(seq 30); do  # until the box has drawn its text
+        import -window "$box_wid" "$row/box.png" 2>/dev/null || fail "no screenshot of the error box"
+        read -r w h <<<"$(identify -format '%w %h' "$row/box.png")"
+        convert "$row/box.png" -crop "${w}x$((h - 50))+0+0" +repage \
+            -fx '(abs(r-g) < 0.08 && abs(g-b) < 0.08 && r < 0.45) ? 1 : 0' "$row/ink.png"
+        box=$(convert "$row/ink.png" -format %@ info: 2>/dev/null)
+        [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && break
+        sleep 0.1
+    done
+    [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no text in the error box"
+    local x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]} top
+    top=$(convert "$row/ink.png" -crop "3x5+$x+$y" +repage -format "%[fx:maxima]" info:)
+    below 0.5 "$top" || fail "the message's first character is not the apostrophe (text turned right to left?)"
+}
+# Types right-to-left text into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24)
+# and clicks into it, which reads it and fails: the box for a short word, then
+# for that word pasted onto itself to 12,288 characters (a note of the left-out
+# ones in the middle).
+right_to_left_field() {
+    local arabic=$'\u0645\u0631\u062d\u0628\u0627 '
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 60 "$arabic"
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    wait_for_box
+    box_reads_left_to_right
+    close_box
+    xdotool key --clearmodifiers ctrl+a ctrl+c End
+    for _ in $(seq 11); do xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v; done
+    xdotool mousemove --sync $((ax + 338)) $((ay + 82)) click 1
+    wait_for_box
+    box_reads_left_to_right
+    close_box
+}
+# The free area of the screen (without panels): wx wy ww wh.
+work_area() {
+    read -r wx wy ww wh <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d , |
+        awk '{ print $1, $2, $3, $4 }')"
+    [[ -n $wh ]] || fail "the window manager reports no work area"
+}
+# A window's whole frame (caption bar, its buttons, the edges) lies on the
+# screen's free area.
+frame_in_work_area() {  # WINDOW LABEL
+    local l r t b
+    client_geometry "$1"
+    read -r l r t b <<<"$(frame_extents "$1")"
+    work_area
+    local fx=$((cx - l)) fy=$((cy - t)) fw=$((cw + l + r)) fh=$((ch + t + b))
+    ((fx >= wx && fy >= wy && fx + fw <= wx + ww && fy + fh <= wy + wh)) ||
+        fail "$2's frame $fx,$fy ${fw}x$fh is not inside the free area $wx,$wy ${ww}x$wh"
+}
+# The main window's frame, by its real size, centred on the screen.
+main_centred() {  # SCREEN_W SCREEN_H
+    local l r t b
+    client_geometry "$wid"
+    read -r l r t b <<<"$(frame_extents "$wid")"
+    local fx=$((cx - l)) fy=$((cy - t)) fw=$((cw + l + r)) fh=$((ch + t + b))
+    local want_x=$((($1 - fw) / 2)) want_y=$((($2 - fh) / 2))
+    ((want_x < 0)) && want_x=0
+    ((want_y < 0)) && want_y=0
+    [[ $fx,$fy == "$want_x,$want_y" ]] ||
+        fail "the main window's frame (${fw}x$fh) at $fx,$fy, not centred at $want_x,$want_y"
+}
+# The About dialog shows every control whole: its client reaches past OK
+# (547,378, 92 x 33), and the dialog's screenshot shows OK's caption.
+about_ok_whole() {
+    client_geometry "$about"
+    ((cw >= 639 && ch >= 411)) || fail "About's client ${cw}x$ch cuts off OK (to 639,411)"
+    import -window "$about" "$row/about.png" 2>/dev/null || fail "no screenshot of the dialog"
+    local d
+    d=$(convert "$row/about.png" -crop 60x20+563+385 +repage -colorspace Gray \
+        -format "%[fx:minima]" info:)
+    below "$d" 0.4 || fail "no caption on OK (darkest $d)"
+}
 main_caption_reachable() {
     local l r t b
     client_geometry "$wid"
@@ -276,22 +494,43 @@ wayland_shot() {  # VAR=VALUE... for the program
 # Each row: its name, the screen, the desktop ("none" or "openbox"), the
 # program's environment (";"-separated), and its checks (";"-separated) run
 # in order. The classic row comes first: later rows compare with it.
-gtk_config() {
-    mkdir -p "$work/gtk/gtk-3.0"
-    printf '[Settings]\ngtk-font-name=DejaVu Sans 16\n' >"$work/gtk/gtk-3.0/settings.ini"
+gtk_config() {  # FOLDER POINTS
+    mkdir -p "$work/$1/gtk-3.0"
+    printf '[Settings]\ngtk-font-name=DejaVu Sans %s\n' "$2" >"$work/$1/gtk-3.0/settings.ini"
 }
-gtk_config
+gtk_config gtk 16
+gtk_config gtk28 28
 dark="QT_QPA_PLATFORMTHEME=gtk3;GTK_THEME=Adwaita:dark"
+# The texts in the highlight colours read on their backgrounds where the
+# classic palette stands in for a desktop's: a field's value on white
+# (Edit1, 306,70 in the control area), a group caption ("DADOS DO ALTO
+# FALANTE", GroupBox1's) and a preset's caption ("4dBu / 1,228V", Button2 at
+# 28,340) on the face.
+highlights="text-reads 310 74 40 16 255,255,255 4.5; text-reads 20 0 160 12 239,239,239 4.5"
+highlights+="; text-reads 36 344 90 14 239,239,239 4.5"
+# A style that paints its own dark buttons: the buttons' faces (a preset's at
+# 30,342; CALCULAR's at 30,424; OK's in the About dialog at 551,381) are light.
+faces="button-face-light 30 342; button-face-light 30 424"
 cases=(
     "classic desktop: outer size 738 x 558, the light face, About at 244,146|1280x1024|none||client 730x535; status-bar-whole; face 239,239,239; keep-classic; open-about; about-at 244 146; about-closes"
     "openbox with a 36-px caption bar: grown to show the whole control area|1280x1024|openbox||frame 1 1 36 1; client 736x529; inside; status-bar-whole; open-about; about-at 244 146; about-closes"
     "a GTK font of DejaVu Sans 16: grown below the taller menu bar|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|taller; inside; status-bar-whole"
-    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; same-as-classic; open-about; about-at 244 146; about-texts-dark; about-closes"
+    "GTK's dark theme: the light classic palette, dialog texts dark on money green|1280x1024|none|$dark|face 239,239,239; $highlights; open-about; about-at 244 146; about-texts-dark; about-closes"
     "an 800 x 600 screen without a window manager: About moved onto it|800x600|none||status-bar-whole; open-about; about-at 144 142; about-closes"
     "an 800 x 600 screen with openbox: About moved onto it, at every opening|800x600|openbox||inside; open-about; about-inside 800 600; about-at 144 142; about-closes; open-about; about-at 144 142; about-closes"
     "a 640 x 480 screen with openbox: the main window's caption bar reachable|640x480|openbox||caption-reachable"
     "Xft.dpi 192 without Qt's scaling: fonts, style and layout at 96-dpi size|1280x1024|none|QT_ENABLE_HIGHDPI_SCALING=0;@xft-dpi-192|client 730x535; same-as-classic; status-bar-whole"
     "Wayland (weston) with GNOME's fonts: the whole control area|-|wayland|XDG_CURRENT_DESKTOP=GNOME|status-bar-whole"
+    "xfwm4 Default-xhdpi: About grown to show OK whole, the main window centred by its real frame|1280x1024|xfwm4-xhdpi||main-centred 1280 1024; inside; open-about; about-ok-whole; about-at 244 146; about-closes"
+    "xfwm4 Default-xhdpi on 640 x 480: both windows' frames on the screen, placed by the frame it decorates them with|640x480|xfwm4-xhdpi||main-in-work-area; open-about; about-in-work-area; about-closes"
+    "openbox with a 28-pt caption font: About grown to show OK whole|1280x1024|openbox-28pt||inside; open-about; about-ok-whole; about-at 244 146; about-closes"
+    "icewm on 640 x 480: both windows' frames on the free area, caption bars reachable|640x480|icewm||caption-reachable; main-in-work-area; open-about; about-in-work-area; about-closes"
+    "fvwm on 800 x 600: About at one place at every opening, on the screen|800x600|fvwm||main-centred 800 600; open-about; about-at 144 142; about-in-work-area; about-closes; open-about; about-at 144 142; about-closes"
+    "openbox on 640 x 480: About narrowed to the screen, its close box on it|640x480|openbox||main-in-work-area; open-about; about-in-work-area; about-closes"
+    "a GTK font of DejaVu Sans 16: the status bar's clock, date and credit whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk|status-texts-whole"
+    "a GTK font of DejaVu Sans 28: the status bar's texts whole|1280x1024|none|QT_QPA_PLATFORMTHEME=gtk3;XDG_CONFIG_HOME=$work/gtk28|status-texts-whole"
+    "Qt style Adwaita-Dark: the classic style and palette, buttons light, highlight texts readable|1280x1024|none|QT_STYLE_OVERRIDE=Adwaita-Dark|face 239,239,239; $faces; $highlights; open-about; about-button-face-light 551 381; about-texts-dark; about-closes"
+    "right-to-left text in a field: the error box reads left to right, a long paste too|1280x1024|none||rtl-field"
     "Wayland named with no compositor: the program's message and status 1|-|no-compositor|QT_QPA_PLATFORM=wayland;xcb|refused"
 )
 
@@ -320,13 +559,25 @@ check() {  # WORD ARGS...
         about-texts-dark) about_texts_dark ;;
         about-closes) about_closes ;;
         caption-reachable) main_caption_reachable ;;
+        main-in-work-area) frame_in_work_area "$wid" "the main window" ;;
+        about-in-work-area) frame_in_work_area "$about" "the About dialog" ;;
+        main-centred) main_centred "$1" "$2" ;;
+        about-ok-whole) about_ok_whole ;;
+        status-texts-whole) status_texts_whole ;;
+        text-reads) text_reads "$@" ;;
+        button-face-light) face_light "$1" "$2" ;;
+        about-button-face-light) about_face_light "$1" "$2" ;;
+        rtl-field) right_to_left_field ;;
         *) fail "unknown check: $word" ;;
     esac
 }
 
+# DESKTOPS_ONLY=REGEX runs the classic row and the rows whose names match.
+only=${DESKTOPS_ONLY:-}
 for entry in "${cases[@]}"; do
     IFS='|' read -r name screen wm environment checks <<<"$entry"
     current=$name
+    [[ -z $only || $entry == "${cases[0]}" || $name =~ $only ]] || continue
     IFS=';' read -ra env_args <<<"$environment"
     IFS=';' read -ra steps <<<"$checks"
     case $wm in
@@ -353,7 +604,13 @@ for entry in "${cases[@]}"; do
             ;;
         *)
             desktop "$screen"
-            [[ $wm == openbox ]] && openbox_tall
+            case $wm in
+                openbox) openbox_tall ;;
+                openbox-28pt) openbox_large_title ;;
+                icewm) icewm_default ;;
+                fvwm) fvwm_default ;;
+                xfwm4-xhdpi) xfwm4_xhdpi ;;
+            esac
             program_env=()
             for e in "${env_args[@]}"; do
                 if [[ $e == @xft-dpi-192 ]]; then

@@ -30,7 +30,10 @@ run() {
 }
 
 # DISPLAY, QT_QPA_PLATFORM, WAYLAND_DISPLAY, what is expected, and the reason
-# the message gives.
+# the message gives. "no-abort": a platform that starts on some machines (a
+# DRM device, a frame buffer) and not on others: it starts, or it is refused
+# with the program's message naming the platform's own reason, never Qt's
+# abort.
 cases=(
     "-|-|-|refused|DISPLAY is not set"
     ":99999|-|-|refused|no X server accepts a connection on DISPLAY=\":99999\""
@@ -44,7 +47,17 @@ cases=(
     "-|xcb;wayland|none|refused|DISPLAY is not set, and no Wayland compositor accepts a connection on WAYLAND_DISPLAY=\"none\""
     "-|wayland-egl:option;;xcb|none|refused|no Wayland compositor accepts a connection on WAYLAND_DISPLAY=\"none\", and DISPLAY is not set"
     "-|;|-|refused|DISPLAY is not set"
+    "-|XCB|-|refused|DISPLAY is not set"
+    "-|Wayland;XCB|none|refused|no Wayland compositor accepts a connection on WAYLAND_DISPLAY=\"none\", and DISPLAY is not set"
+    "-|xcb;foo|-|refused|DISPLAY is not set, and Qt has no platform named \"foo\""
+    "-|foo|-|refused|Qt has no platform named \"foo\""
+    "-|foo;eglfs;xcb|-|no-abort|"
+    "-|eglfs|-|no-abort|"
+    "-|linuxfb|-|no-abort|"
+    "-|minimalegl|-|no-abort|"
     "-|wayland;offscreen|none|starts|"
+    "-|OFFSCREEN|-|starts|"
+    "-|foo;offscreen|-|starts|"
     "-|offscreen|-|starts|"
     ":99999|offscreen|-|starts|"
     "-|offscreen|wayland-99|starts|"
@@ -60,8 +73,18 @@ for entry in "${cases[@]}"; do
             fail "$label: the program did not start (status $status): $(cat "$work/err")"
         continue
     fi
-    [ "$status" -eq 1 ] || fail "$label: status $status, expected 1"
     err=$(cat "$work/err")
+    if [ "$expected" = no-abort ]; then
+        [ "$status" -eq 124 ] && continue
+        [ "$status" -eq 1 ] || fail "$label: status $status, expected 1 or a start: $err"
+        first=$(head -n1 "$work/err")
+        [[ $first =~ ^limitcalc:\ no\ display\ could\ be\ opened:\ .*Qt\'s\ platform\ \"[a-z]+\"\ could\ not\ start\ \(.+\)\.$ ]] ||
+            fail "$label: not the program's message with the platform's reason: $err"
+        [ "$(sed -n 2,3p "$work/err")" = "Run limitcalc from a desktop session, or on a virtual display with:
+    xvfb-run -a limitcalc" ] || fail "$label: not the program's advice: $err"
+        continue
+    fi
+    [ "$status" -eq 1 ] || fail "$label: status $status, expected 1"
     wanted="limitcalc: no display could be opened: $reason.
 Run limitcalc from a desktop session, or on a virtual display with:
     xvfb-run -a limitcalc"

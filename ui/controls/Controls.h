@@ -73,7 +73,11 @@ void ShowError(const std::exception& failure);
 // note says how many characters are left out (a field of a million digits
 // would otherwise take the box seconds to lay out, and fill the screen).
 // The start and the end of the message stay as they are. Characters are
-// Unicode code points; a pair of surrogates is never split.
+// Unicode code points; a pair of surrogates is never split. The message reads
+// left to right: a field text with right-to-left characters or direction
+// controls is set apart with Unicode isolates (each end of it, and the note
+// between them, in isolates of their own), after a left-to-right mark.
+//   "'\u05D0' is not..." -> "\u200E'\u2068\u05D0\u2069' is not a valid floating point value."
 //   "'" + 10000 digits + "' is not a valid floating point value"
 //   -> "'" + 1499 digits + " [... 7039 characters left out ...] " + 1462
 //      digits + "' is not a valid floating point value."
@@ -439,7 +443,10 @@ private:
 
 // A status bar of fixed place and width with three sunken panels: 0 from 0 to
 // 100 px (centred), 1 from 100 to 200 px (centred), 2 from 200 px to the right
-// end (right-justified). No size grip.
+// end (right-justified). No size grip. A text that the bar's font (the
+// desktop's, which may be larger than the layout's) would cut off at its
+// panel's edges is drawn in the largest smaller size that shows it whole.
+//   DejaVu Sans 16 pt, "02/01/2027" in panel 1 -> drawn at about 14 px, whole
 class StatusBar : public QFrame {
     Q_OBJECT
 public:
@@ -453,6 +460,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The font panel `panel`'s text is drawn in, inside `inside`.
+    QFont PanelFont(int panel, const QRect& inside) const;
+
     QString m_texts[3];
 };
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBoundaryFinder>
 #include <QThread>
@@ -246,26 +247,124 @@ QString BreakLines(const QString& text, const QFontMetrics& metrics, int lineWid
     return broken;
 }
 
+// ---- Direction --------------------------------------------------------------
+// The message reads left to right, in the program's words. A field text in a
+// right-to-left script, or holding direction controls, would turn the whole
+// line around (an Arabic word W would read ".is not a valid floating point
+// value 'W'"), so
+// it is set apart with Unicode isolates: each part of it takes its own
+// direction inside, and the line's direction is decided outside them. A
+// left-to-right mark opens the text too: Qt's rich-text label (the box's,
+// where the style makes its text selectable) takes a line's direction from
+// its first strong character, isolated or not.
+
+constexpr char16_t kLeftToRightMark = u'\u200E';
+constexpr char16_t kLeftToRightIsolate = u'\u2066';
+constexpr char16_t kFirstStrongIsolate = u'\u2068';
+constexpr char16_t kPopDirectionalIsolate = u'\u2069';
+
+bool TurnsDirection(char32_t codePoint) {
+    switch (QChar::direction(codePoint)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirLRE:
+        case QChar::DirRLE:
+        case QChar::DirLRO:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// `part` inside an isolate begun by `opener`, balanced: isolates the part
+// closes that it never opened get openers of their own in front, and those
+// it leaves open are closed, so that the isolate ends where the part does.
+QString Isolated(QStringView part, char16_t opener) {
+    int unopened = 0;
+    int open = 0;
+    for (const char32_t codePoint : part.toUcs4()) {
+        switch (QChar::direction(codePoint)) {
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                ++open;
+                break;
+            case QChar::DirPDI:
+                if (open > 0) {
+                    --open;
+                } else {
+                    ++unopened;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    QString isolated(1 + unopened, QChar(opener));
+    isolated += part;
+    isolated += QString(1 + open, QChar(kPopDirectionalIsolate));
+    return isolated;
+}
+
+// The box text of a conversion failure ("'" + field text + tail), its field
+// text isolated where it has a right-to-left character or a direction
+// control; a note of characters left out inside it is isolated left to
+// right, between the two ends of the field text. Any other text as it is.
+QString WithFieldTextIsolated(const QString& shown) {
+    static const QString tail =
+        QString::fromUtf8(kConvertErrorTail.data(),
+                          static_cast<qsizetype>(kConvertErrorTail.size())) +
+        QLatin1Char('.');
+    if (!shown.startsWith(QLatin1Char('\'')) || !shown.endsWith(tail)) return shown;
+    const QStringView field = QStringView(shown).sliced(1, shown.size() - 1 - tail.size());
+    const QList<uint> codePoints = field.toUcs4();
+    if (std::none_of(codePoints.begin(), codePoints.end(),
+                     [](uint c) { return TurnsDirection(c); })) {
+        return shown;
+    }
+    static const QRegularExpression note(
+        QStringLiteral(" \\[\\.\\.\\. [0-9]+ characters left out \\.\\.\\.\\] "));
+    QString isolated = QString(QChar(kLeftToRightMark)) + QLatin1Char('\'');
+    const QRegularExpressionMatch match = note.match(field);
+    if (match.hasMatch()) {
+        isolated += Isolated(field.first(match.capturedStart()), kFirstStrongIsolate);
+        isolated += Isolated(match.capturedView(), kLeftToRightIsolate);
+        isolated += Isolated(field.sliced(match.capturedEnd()), kFirstStrongIsolate);
+    } else {
+        isolated += Isolated(field, kFirstStrongIsolate);
+    }
+    return isolated + tail;
+}
+
 // Fewer characters would leave out the end of the message itself.
 constexpr std::size_t kFewestKept = 48;
 
 }  // namespace
 
 QString BoxText(const std::string& message) {
-    return QString::fromStdString(ShortenedInTheMiddle(ErrorBoxText(message)));
+    return WithFieldTextIsolated(
+        QString::fromStdString(ShortenedInTheMiddle(ErrorBoxText(message))));
 }
 
 QString FitBoxText(const std::string& message, const QFontMetrics& metrics, int lineWidth,
                    int maxLines) {
     const std::string text = ErrorBoxText(message);
     qsizetype lines = 0;
-    QString fitted = BreakLines(QString::fromStdString(ShortenedInTheMiddle(text)), metrics,
-                                lineWidth, maxLines, lines);
+    QString fitted =
+        BreakLines(WithFieldTextIsolated(QString::fromStdString(ShortenedInTheMiddle(text))),
+                   metrics, lineWidth, maxLines, lines);
     if (lines <= maxLines) return fitted;
     // The most characters at each end that still fit, found by halving: each
     // trial lays out only what it keeps.
     const auto keeping = [&](std::size_t kept) {
-        return BreakLines(QString::fromStdString(ShortenedInTheMiddle(text, 2 * kept, kept)),
+        return BreakLines(WithFieldTextIsolated(
+                              QString::fromStdString(ShortenedInTheMiddle(text, 2 * kept, kept))),
                           metrics, lineWidth, maxLines, lines);
     };
     std::size_t low = kFewestKept;

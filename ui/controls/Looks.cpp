@@ -2,6 +2,8 @@
 // status bar.
 
 #include <qdrawutil.h>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShowEvent>
@@ -223,25 +225,65 @@ QRect StatusBar::PanelRect(int panel) const {
     return QRect(QPoint(left, 2), QPoint(right, height() - 1));
 }
 
+namespace {
+
+// The baseline of a text in `metrics` centred by its line height in `inside`.
+int CentredBaseline(const QRect& inside, const QFontMetrics& metrics) {
+    return inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
+}
+
+// Whether `text` drawn in `metrics` at its place in the panel (centred, or
+// right-justified for the last panel) shows whole inside `inside`: as wide
+// as its advance, and its ink clear of the inside's top and bottom rows.
+bool ShowsWhole(const QString& text, const QFontMetrics& metrics, const QRect& inside) {
+    if (metrics.horizontalAdvance(text) > inside.width()) return false;
+    const QRect ink =
+        metrics.tightBoundingRect(text).translated(0, CentredBaseline(inside, metrics));
+    // A row to spare at either end, for the edges that antialiasing blurs.
+    return ink.isEmpty() || (ink.top() > inside.top() && ink.bottom() < inside.bottom());
+}
+
+// Pixel sizes the status bar's font may come down to, to show a text whole.
+constexpr int kSmallestFittedPixels = 6;
+
+}  // namespace
+
+QFont StatusBar::PanelFont(int panel, const QRect& inside) const {
+    const QString& text = m_texts[panel];
+    const QFont bar = font();
+    if (ShowsWhole(text, QFontMetrics(bar), inside)) return bar;
+    // A desktop font larger than the layout's: the largest size at which the
+    // text shows whole (a few sizes tried, once a second for the clock).
+    QFont trial = bar;
+    int size = QFontInfo(bar).pixelSize() - 1;
+    for (; size > kSmallestFittedPixels; --size) {
+        trial.setPixelSize(size);
+        if (ShowsWhole(text, QFontMetrics(trial), inside)) break;
+    }
+    trial.setPixelSize(size);
+    return trial;
+}
+
 void StatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QFontMetrics metrics = fontMetrics();
     for (int panel = 0; panel < 3; ++panel) {
         const QRect frame = PanelRect(panel);
         qDrawShadePanel(&painter, frame, palette(), true, 1);
         const QRect inside = frame.adjusted(2, 1, -2, -1);
         const QString& text = m_texts[panel];
         if (text.isEmpty()) continue;
+        const QFont shown = PanelFont(panel, inside);
+        const QFontMetrics metrics(shown);
         // Positions from the full advance, so trailing blanks count: a
         // right-justified text ending in blanks stops short of the edge.
         const int advance = metrics.horizontalAdvance(text);
         const int x = panel == 2 ? inside.right() + 1 - advance
                                  : inside.left() + (inside.width() - advance) / 2;
-        const int y = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
         painter.save();
         painter.setClipRect(inside);
+        painter.setFont(shown);
         painter.setPen(palette().color(QPalette::WindowText));
-        painter.drawText(QPoint(x, y), text);
+        painter.drawText(QPoint(x, CentredBaseline(inside, metrics)), text);
         painter.restore();
     }
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
@@ -33,6 +35,25 @@ public:
     }
 };
 
+// The text without the left-to-right mark and the Unicode isolates (U+2066
+// to U+2069) that keep its direction: what the box's text reads.
+QString WithoutIsolates(QString text) {
+    static const QRegularExpression isolates(QStringLiteral("[\u200E\u2066-\u2069]"));
+    return text.remove(isolates);
+}
+
+// Where the text's characters [from, from + size) begin, left to right, when
+// laid out on one line: their leftmost x.
+qreal LeftmostX(const QTextLayout& layout, qsizetype from, qsizetype size) {
+    const QTextLine line = layout.lineAt(0);
+    qreal left = line.naturalTextWidth();
+    for (qsizetype at = from; at < from + size; ++at) {
+        left = std::min(
+            {left, line.cursorToX(static_cast<int>(at)), line.cursorToX(static_cast<int>(at + 1))});
+    }
+    return left;
+}
+
 }  // namespace
 
 class ErrorBoxTest : public QObject {
@@ -52,6 +73,8 @@ private slots:
     void boxTextFitsItsRoom_data();
     void boxTextFitsItsRoom();
     void hugeTextReadableWholeInTheRealBox();
+    void messageReadsLeftToRight_data();
+    void messageReadsLeftToRight();
     void oneBoxAtATime();
     void captureIsCancelledBeforeTheBox();
     void activeWindowAndFocusComeBack();
@@ -242,8 +265,9 @@ void ErrorBoxTest::boxTextFitsItsRoom() {
         QVERIFY(fitted[at - 1] != QLatin1Char(' ') && fitted[at + 1] != QLatin1Char(' '));
         QVERIFY(!fitted[at - 1].isHighSurrogate());
     }
-    // The message's start and its end, apostrophe and full stop, are there.
-    const QString joined = QString(fitted).remove(QLatin1Char('\n'));
+    // The message's start and its end, apostrophe and full stop, are there
+    // (the isolates that keep its direction aside).
+    const QString joined = WithoutIsolates(QString(fitted).remove(QLatin1Char('\n')));
     QVERIFY(joined.startsWith(QLatin1Char('\'')));
     QVERIFY(joined.endsWith(QStringLiteral("' is not a valid floating point value.")));
     if (kept == 0) {
@@ -266,6 +290,67 @@ void ErrorBoxTest::boxTextFitsItsRoom() {
     } else {
         // As many as fit: the room is filled to within a few lines.
         QVERIFY2(lines >= maxLines - 2, qPrintable(QString::number(lines)));
+    }
+}
+
+void ErrorBoxTest::messageReadsLeftToRight_data() {
+    QTest::addColumn<QString>("field");    // the field text of a conversion failure
+    QTest::addColumn<bool>("isolated");    // the box sets it apart
+    QTest::addColumn<QString>("leftOut");  // the note's count; empty: shown whole
+
+    const QString arabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    // clang-format off
+    QTest::newRow("latin: as it is") << QString("abc") << false << QString();
+    QTest::newRow("digits: as they are") << QString("12,5,") << false << QString();
+    QTest::newRow("arabic word") << arabic << true << QString();
+    QTest::newRow("hebrew and digits") << QString("\u05D0\u05D1 12") << true << QString();
+    QTest::newRow("arabic then latin") << (arabic + " abc") << true << QString();
+    QTest::newRow("a right-to-left override left open") << QString("\u202Eabc") << true << QString();
+    QTest::newRow("an isolate closed that was never opened") << QString("\u2069\u05D0") << true << QString();
+    QTest::newRow("an isolate left open") << QString("\u2067\u05D0") << true << QString();
+    QTest::newRow("a large arabic paste") << (arabic + " ").repeated(2000) << true << QString("9039");
+    // clang-format on
+}
+
+void ErrorBoxTest::messageReadsLeftToRight() {
+    QFETCH(QString, field);
+    QFETCH(bool, isolated);
+    QFETCH(QString, leftOut);
+    const std::string message = limitcalc::EConvertError(field.toStdString()).what();
+    const QString shown = limitcalc::ui::BoxText(message);
+    const QString tail = QStringLiteral("' is not a valid floating point value.");
+    QVERIFY(WithoutIsolates(shown).startsWith(QLatin1Char('\'')) && shown.endsWith(tail));
+    QCOMPARE(shown != WithoutIsolates(shown), isolated);
+    if (leftOut.isEmpty()) QCOMPARE(WithoutIsolates(shown), WithoutIsolates("'" + field + tail));
+    if (!isolated) return;
+
+    // As Qt lays it out: a left-to-right line, the quoted text left of the
+    // program's words, and a note of what is left out in its own order.
+    QVERIFY(!shown.isRightToLeft());
+    QCOMPARE(QTextDocument(shown).firstBlock().textDirection(), Qt::LeftToRight);
+    QTextLayout layout(shown, QFont(QStringLiteral("DejaVu Sans")));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const qsizetype opening = shown.indexOf(QLatin1Char('\''));
+    const qsizetype closing = shown.size() - tail.size();
+    const qsizetype fieldSize = closing - opening - 1;
+    const qreal words = LeftmostX(layout, closing + 1, tail.size() - 1);
+    QVERIFY(LeftmostX(layout, opening, 1) < LeftmostX(layout, opening + 1, fieldSize));
+    QVERIFY(LeftmostX(layout, opening + 1, fieldSize) < words);
+    QVERIFY(LeftmostX(layout, closing, 1) < words);
+    if (leftOut.isEmpty()) return;
+    const QString note = " [... " + leftOut + " characters left out ...] ";
+    const qsizetype at = shown.indexOf(note);
+    QVERIFY2(at > 0, qPrintable(WithoutIsolates(shown).mid(2990, 60)));
+    qreal previous = -1;
+    for (const QString& piece :
+         {QStringLiteral("[..."), leftOut, QStringLiteral("characters"), QStringLiteral("left"),
+          QStringLiteral("out"), QStringLiteral("...]")}) {
+        const qsizetype from = shown.indexOf(piece, at);
+        const qreal x = LeftmostX(layout, from, piece.size());
+        QVERIFY2(x > previous, qPrintable(piece));
+        previous = x;
     }
 }
 

@@ -93,6 +93,8 @@ private slots:
     void panelCaptionCentredAndCut();
     void statusBarPanels();
     void statusBarRightJustifiesWithTrailingBlanks();
+    void statusBarTextsWholeInLargeFonts_data();
+    void statusBarTextsWholeInLargeFonts();
     void fieldsAndBoxesHaveThePanelsSunkenBorder_data();
     void fieldsAndBoxesHaveThePanelsSunkenBorder();
     void fieldTextStaysWhereTheStyleFrameHadIt();
@@ -326,6 +328,48 @@ void LooksTest::statusBarRightJustifiesWithTrailingBlanks() {
     QVERIFY(flush >= inside.right() - 4);
     QVERIFY2(qAbs((flush - short_) - blanks) <= 1,
              qPrintable(QStringLiteral("%1 %2 %3").arg(flush).arg(short_).arg(blanks)));
+}
+
+void LooksTest::statusBarTextsWholeInLargeFonts_data() {
+    QTest::addColumn<int>("pixels");  // the bar's font
+    QTest::addColumn<bool>("own");    // every text drawn at that size
+    // clang-format off
+    QTest::newRow("the layout's size") << 12 << true;
+    QTest::newRow("DejaVu Sans 16 pt") << 21 << false;
+    QTest::newRow("DejaVu Sans 28 pt") << 37 << false;
+    QTest::newRow("a huge font") << 120 << false;
+    // clang-format on
+}
+
+void LooksTest::statusBarTextsWholeInLargeFonts() {
+    QFETCH(int, pixels);
+    QFETCH(bool, own);
+    auto* bar = new StatusBar(m_window.get());
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    bar->setFont(font);
+    bar->setGeometry(0, 250, 705, 24);
+    bar->show();
+    const QString texts[] = {QStringLiteral("14:05:09"), QStringLiteral("02/01/2027"),
+                             QStringLiteral("limitcalc - calculadora de limiter")};
+    for (int panel = 0; panel < 3; ++panel) bar->SetPanelText(panel, texts[panel]);
+    const QImage image = bar->grab().toImage();
+    for (int panel = 0; panel < 3; ++panel) {
+        // Ink inside the panel, clear of the inside's edges, where the text
+        // would be cut (the right-justified last one may end at its edge).
+        const QRect inside = bar->PanelRect(panel).adjusted(2, 1, -2, -1);
+        const QRect ink = Ink(image, inside);
+        QVERIFY2(!ink.isEmpty(), qPrintable(texts[panel]));
+        QVERIFY2(ink.left() > inside.left() && ink.top() > inside.top() &&
+                     ink.bottom() < inside.bottom(),
+                 qPrintable(texts[panel]));
+        if (panel < 2) QVERIFY2(ink.right() < inside.right(), qPrintable(texts[panel]));
+        // At the bar's own size where it fits: as tall as that font draws it.
+        const int height = QFontMetrics(font).tightBoundingRect(texts[panel]).height();
+        if (own) QVERIFY(qAbs(ink.height() - height) <= 1);
+        // The date, 10 characters in 95 px, is too wide for the large ones.
+        if (!own && panel == 1) QVERIFY(ink.height() < height);
+    }
 }
 
 void LooksTest::fieldsAndBoxesHaveThePanelsSunkenBorder_data() {

@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QFont>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 #include "DesktopLooks.h"
@@ -25,6 +29,25 @@ QPalette Desktop(const QColor& face, const QColor& windowText) {
     palette.setColor(QPalette::WindowText, windowText);
     return palette;
 }
+
+// A style that paints push buttons in a colour of its own, whatever the
+// palette says, as a dark theme's style does.
+class OwnButtonColours : public QProxyStyle {
+public:
+    explicit OwnButtonColours(const QColor& face)
+        : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_face(face) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_PanelButtonCommand) {
+            painter->fillRect(option->rect, m_face);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    QColor m_face;
+};
 
 }  // namespace
 
@@ -71,6 +94,43 @@ private slots:
         QFETCH(QPalette, desktop);
         QFETCH(bool, read);
         QCOMPARE(FixedColoursRead(desktop), read);
+    }
+
+    // The classic palette's highlight, in which fields, lists, presets and
+    // group captions draw their texts, reads on white and on the face.
+    void classicHighlightReads() {
+        const QPalette classic = ClassicPalette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor highlight = classic.color(group, QPalette::Highlight);
+            QVERIFY(ContrastRatio(highlight, classic.color(group, QPalette::Base)) >= 4.5);
+            QVERIFY(ContrastRatio(highlight, classic.color(group, QPalette::Button)) >= 4.5);
+            QVERIFY(ContrastRatio(classic.color(group, QPalette::HighlightedText), highlight) >=
+                    4.5);
+        }
+    }
+
+    // Judged on a rendered button: a style that paints its own faces is
+    // caught whatever the palette; one that paints from it, or its own light
+    // faces, is not.
+    void styleDrawsFixedColoursReadably_data() {
+        QTest::addColumn<QColor>("face");  // invalid: Fusion itself
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("Fusion") << QColor() << true;
+        QTest::newRow("own dark faces (Adwaita-Dark)") << QColor(57, 57, 57) << false;
+        QTest::newRow("own mid-grey faces") << QColor(150, 150, 150) << false;
+        QTest::newRow("own white faces") << QColor(255, 255, 255) << true;
+    }
+    void styleDrawsFixedColoursReadably() {
+        QFETCH(QColor, face);
+        QFETCH(bool, reads);
+        QStyle* style = face.isValid() ? static_cast<QStyle*>(new OwnButtonColours(face))
+                                       : QStyleFactory::create(QStringLiteral("Fusion"));
+        const QPalette before = QApplication::palette();
+        QApplication::setStyle(style);
+        QApplication::setPalette(ClassicPalette());
+        QCOMPARE(StyleDrawsFixedColoursReadably(QApplication::palette()), reads);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(before);
     }
 
     // The palette chosen is the whole program's: the window's face, its

@@ -194,6 +194,8 @@ private slots:
     void fittedClientSize();
     void placeInside_data();
     void placeInside();
+    void placeFramed_data();
+    void placeFramed();
     void firstShowingCentredLaterKept();
     void endsOnlyWhenMainWindowCloses_data();
     void endsOnlyWhenMainWindowCloses();
@@ -1269,6 +1271,41 @@ void TestMainWindow::placeInside() {
     QFETCH(QSize, outer);
     QFETCH(QPoint, expected);
     QCOMPARE(PlaceInside(available, QPoint(244, 146), outer), expected);
+}
+
+void TestMainWindow::placeFramed_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("placedClient");
+    QTest::addColumn<QPoint>("frameTopLeft");
+    const QMargins icewm(5, 24, 5, 5);
+    const QMargins xhdpi(12, 58, 12, 12);
+    // clang-format off
+    QTest::newRow("fits: as wanted") << QRect(0, 0, 1280, 1024) << QPoint(271, 233) << QSize(728, 529) << icewm << QSize(728, 529) << QPoint(271, 233);
+    QTest::newRow("too low: moved up") << QRect(0, 0, 800, 600) << QPoint(244, 146) << QSize(639, 411) << xhdpi << QSize(639, 411) << QPoint(137, 119);
+    // Larger than the free area: made smaller, so that the frame's right
+    // edge (the close box) and bottom edge are on it.
+    QTest::newRow("640 x 480 with a task bar") << QRect(0, 0, 640, 454) << QPoint(0, 0) << QSize(728, 529) << icewm << QSize(630, 425) << QPoint(0, 0);
+    QTest::newRow("wider only") << QRect(0, 0, 640, 1024) << QPoint(244, 146) << QSize(646, 429) << icewm << QSize(630, 429) << QPoint(0, 146);
+    QTest::newRow("exact fit") << QRect(0, 0, 656, 458) << QPoint(244, 146) << QSize(646, 429) << icewm << QSize(646, 429) << QPoint(0, 0);
+    QTest::newRow("free area beside a panel") << QRect(100, 30, 640, 450) << QPoint(0, 0) << QSize(728, 529) << icewm << QSize(630, 421) << QPoint(100, 30);
+    QTest::newRow("a frame wider than the screen") << QRect(0, 0, 8, 8) << QPoint(0, 0) << QSize(728, 529) << icewm << QSize(0, 0) << QPoint(0, 0);
+    // clang-format on
+}
+
+void TestMainWindow::placeFramed() {
+    QFETCH(QRect, available);
+    QFETCH(QPoint, wanted);
+    QFETCH(QSize, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QSize, placedClient);
+    QFETCH(QPoint, frameTopLeft);
+    const limitcalc::ui::FramedPlace place =
+        limitcalc::ui::PlaceFramed(available, wanted, client, frame);
+    QCOMPARE(place.client, placedClient);
+    QCOMPARE(place.frameTopLeft, frameTopLeft);
 }
 
 void TestMainWindow::firstShowingCentredLaterKept() {
