@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -21,14 +22,28 @@ namespace limitcalc::ui {
 
 namespace {
 
+// A label that only draws arrows ("==>> " before a field): decoration, which
+// a screen reader would read out as "equals equals greater greater".
+bool IsDecoration(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (label == nullptr) return false;
+    const QString text = label->text().trimmed();
+    if (text.isEmpty()) return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('=') || c == QLatin1Char('>') || c.isSpace();
+    });
+}
+
 // The children a container shows to assistive technology: its child
-// widgets, less those hidden for good (hidden by the program; a container
-// that is only not shown yet keeps its children, which show with it).
+// widgets, less decoration and those hidden for good (hidden by the program;
+// a container that is only not shown yet keeps its children, which show with
+// it).
 QList<QWidget*> ShownChildren(const QWidget* container) {
     QList<QWidget*> shown;
     for (QObject* object : container->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && !child->isWindow() && !child->isHidden()) shown << child;
+        if (child != nullptr && !child->isWindow() && !child->isHidden() && !IsDecoration(child))
+            shown << child;
     }
     return shown;
 }
@@ -50,6 +65,10 @@ public:
         return int(ShownChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
     }
 };
+
+// The window's client area: the groups the start-up reveal has shown so
+// far, each added (and told, see TellShownLater) as it appears.
+constexpr char kClientAreaName[] = "ClientArea";
 
 // A group box: named by its caption (set as its accessible name); one
 // without a caption is an unnamed pane, which a screen reader passes over
@@ -611,6 +630,10 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(TForm2::staticMetaObject.className())) {
         if (auto* dialog = qobject_cast<TForm2*>(object)) return new AboutDialogAccessible(dialog);
     }
+    if (className == QLatin1String("QWidget") && object != nullptr &&
+        object->objectName() == QLatin1String(kClientAreaName)) {
+        return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::Client);
+    }
     if (className == QLatin1String(EditField::staticMetaObject.className())) {
         if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);
     }
@@ -672,8 +695,12 @@ void MendUpdate(QAccessibleEvent* event) {
             break;
         case QAccessible::TextCaretMoved:
             // The caret and the selection of a box's text, told as the box's:
-            // the box is what a screen reader holds as focused.
+            // the box is what a screen reader holds as focused. Only those the
+            // user makes in the text: a row chosen replaces the whole text,
+            // which its text field tells, and its caret and selection moves
+            // would have the row heard again in pieces.
             if (DropDown* box = BoxOfText(object)) {
+                if (box->SettingText()) return;
                 QAccessibleTextCursorEvent moved(
                     box, static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
                 PassOn(&moved);
@@ -682,6 +709,7 @@ void MendUpdate(QAccessibleEvent* event) {
             break;
         case QAccessible::TextSelectionChanged:
             if (DropDown* box = BoxOfText(object)) {
+                if (box->SettingText()) return;
                 auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
                 QAccessibleTextSelectionEvent selected(box, selection->selectionStart(),
                                                        selection->selectionEnd());
@@ -707,10 +735,37 @@ void InstallAccessibility() {
     (void)installed;
 }
 
-void NotifyPanelCaptionChanged(Panel* panel) {
-    QAccessibleEvent name(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
+namespace {
 
+// Tells `object` and everything under it as created, parents first.
+void TellCreated(QAccessibleInterface* object, int depth) {
+    if (object == nullptr || depth > 16) return;
+    QAccessibleEvent created(object, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+    const int count = object->childCount();
+    for (int i = 0; i < count; ++i) TellCreated(object->child(i), depth + 1);
+}
+
+}  // namespace
+
+void TellShownLater(QWidget* widget) {
+    if (!QAccessible::isActive() || widget == nullptr || !widget->isVisible()) return;
+    TellCreated(QAccessible::queryAccessibleInterface(widget), 0);
+}
+
+namespace {
+
+// Has `text` announced by the notification object of `owner`.
+void Announce(QWidget* owner, const QString& text) {
+    QObject* announcer = PieceObject(owner, kAnnouncerName, 0);
+    announcer->setProperty("text", text);
+    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+}  // namespace
+
+void AnnounceReadouts(Panel* panel) {
     QWidget* owner = panel->parentWidget();
     if (owner == nullptr) return;
     QObject* announcer = PieceObject(owner, kAnnouncerName, 0);
@@ -724,11 +779,21 @@ void NotifyPanelCaptionChanged(Panel* panel) {
             captions << readout->Caption();
             stale = stale && readout->Caption() == readout->accessibleName();
         }
-        announcer->setProperty("text", stale ? QStringLiteral("Resultados desatualizados")
-                                             : captions.join(QStringLiteral(", ")));
-        QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+        Announce(owner, stale ? QStringLiteral("Resultados desatualizados")
+                              : captions.join(QStringLiteral(", ")));
     });
+}
+
+void NotifyPanelCaptionChanged(Panel* panel) {
+    QAccessibleEvent name(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    AnnounceReadouts(panel);
+}
+
+void AnnounceReady(QWidget* window) {
+    if (window->property("readyAnnounced").toBool()) return;
+    window->setProperty("readyAnnounced", true);
+    Announce(window, QString::fromUtf8(kReadyText));
 }
 
 }  // namespace limitcalc::ui
