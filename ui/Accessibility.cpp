@@ -7,14 +7,17 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "AccessibleText.h"
+#include "AtspiGuard.h"
 #include "Controls.h"
 #include "Unit2.h"
 
@@ -345,48 +348,111 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
         if (selectionIndex != 0) return;
-        Edit()->setSelection(startOffset, endOffset - startOffset);
+        const Range range = Clamped(startOffset, endOffset);
+        Edit()->setSelection(range.start, range.end - range.start);
     }
     int cursorPosition() const override { return Edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    void setCursorPosition(int position) override {
+        Edit()->setCursorPosition(ClampOffset(position));
+    }
 
-    // On the screen: measured from the caret, which knows how far the text
-    // is scrolled.
+    // On the screen, from a layout of the text like the field's own, made
+    // once for each text and kept: each character at a constant cost,
+    // placed from the caret, which knows how far the text is scrolled.
     QRect characterRect(int offset) const override {
         const QString all = FullText();
         if (offset < 0 || offset >= all.size()) return {};
-        const QFontMetrics metrics(Edit()->font());
+        const TextPiece piece = PieceAt(all, offset, QAccessible::CharBoundary);
+        return RangeRect(piece.start, piece.end);
+    }
+    QRect RangeRect(int start, int end) const override {
+        const QString all = FullText();
+        start = std::clamp(start, 0, int(all.size()));
+        end = std::clamp(end, start, int(all.size()));
+        if (start == end) return {};
+        const QTextLine line = Line(all);
+        if (!line.isValid()) return {};
         const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int caretX = caret.center().x();
-        const int left = caretX + metrics.horizontalAdvance(all.left(offset)) -
-                         metrics.horizontalAdvance(all.left(Edit()->cursorPosition()));
-        const int width = metrics.horizontalAdvance(all.mid(offset, 1));
-        return QRect(Edit()->mapToGlobal(QPoint(left, caret.top())), QSize(width, caret.height()));
+        const qreal origin = caret.center().x() - line.cursorToX(Edit()->cursorPosition());
+        // Right-to-left runs place the end before the start.
+        qreal left = line.cursorToX(start);
+        qreal right = line.cursorToX(end);
+        if (right < left) std::swap(left, right);
+        const int x = int(origin + left);
+        const int width = std::max(1, int(right - left + 0.5));
+        return QRect(Edit()->mapToGlobal(QPoint(x, caret.top())), QSize(width, caret.height()));
     }
     int offsetAtPoint(const QPoint& point) const override {
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int startIndex, int endIndex) override {
         (void)startIndex;
-        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(ClampOffset(endIndex));
     }
 
-    // As the user would edit: through a selection and typing.
+    // Edits made through assistive technology: the offsets clamped to the
+    // text (a start after the end takes the two the other way round), the
+    // new text set whole. Setting the text clears the field's undo history,
+    // which would otherwise keep a record for every character inserted or
+    // removed (a client replacing a long text again and again would have it
+    // grow without bound); the caret goes to the end of the change.
     void deleteText(int startOffset, int endOffset) override {
-        Edit()->setSelection(startOffset, endOffset - startOffset);
-        Edit()->del();
+        replaceText(startOffset, endOffset, QString());
     }
     void insertText(int offset, const QString& text) override {
-        Edit()->setCursorPosition(offset);
-        Edit()->insert(text);
+        const int at = ClampOffset(offset);
+        replaceText(at, at, text);
     }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
-        Edit()->setSelection(startOffset, endOffset - startOffset);
-        Edit()->insert(text);
+        const Range range = Clamped(startOffset, endOffset);
+        const QString all = Edit()->text();
+        const qsizetype room = std::max<qsizetype>(0, Edit()->maxLength() - (all.size() - (range.end - range.start)));
+        const QString inserted = text.left(room);
+        if (range.start == range.end && inserted.isEmpty()) return;
+        QString changed = all;
+        changed.replace(range.start, range.end - range.start, inserted);
+        Edit()->setText(changed);
+        Edit()->setCursorPosition(int(range.start + inserted.size()));
     }
 
 private:
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    struct Range {
+        int start;
+        int end;
+    };
+    int ClampOffset(int offset) const {
+        return std::clamp(offset, 0, int(Edit()->text().size()));
+    }
+    Range Clamped(int startOffset, int endOffset) const {
+        const int start = ClampOffset(startOffset);
+        const int end = ClampOffset(endOffset);
+        return {std::min(start, end), std::max(start, end)};
+    }
+
+    // The one line of `all` laid out in the field's font and direction, kept
+    // while the text and the font stay the same (the kept copy shares the
+    // field's text, so the same data means the same text).
+    QTextLine Line(const QString& all) const {
+        const QFont font = Edit()->font();
+        if (m_layout == nullptr || m_laidOut.constData() != all.constData() ||
+            m_laidOut.size() != all.size() || m_layout->font() != font) {
+            m_laidOut = all;
+            m_layout = std::make_unique<QTextLayout>(all, font);
+            QTextOption option;
+            option.setTextDirection(Edit()->layoutDirection());
+            option.setWrapMode(QTextOption::NoWrap);
+            m_layout->setTextOption(option);
+            m_layout->beginLayout();
+            QTextLine line = m_layout->createLine();
+            if (line.isValid()) line.setLineWidth(1e9);
+            m_layout->endLayout();
+        }
+        return m_layout->lineCount() > 0 ? m_layout->lineAt(0) : QTextLine();
+    }
+    mutable QString m_laidOut;
+    mutable std::unique_ptr<QTextLayout> m_layout;
 };
 
 // The status bar and its three panels (the time, the date, the title), each
@@ -728,6 +794,7 @@ void MendUpdate(QAccessibleEvent* event) {
 
 void InstallAccessibility() {
     static const bool installed = [] {
+        InstallAtspiGuard();
         QAccessible::installFactory(ControlsFactory);
         g_nextUpdateHandler = QAccessible::installUpdateHandler(MendUpdate);
         return true;

@@ -347,13 +347,18 @@ void TestAccessibility::readoutsBeforeAndAfterCalcular() {
         QCOMPARE(CountTold(panel, QAccessible::DescriptionChanged), 0);
     }
 
-    // The same result again changes nothing, and tells nothing.
+    // The same result again changes no name, and is announced again: the
+    // user who pressed CALCULAR hears the answer every time.
     g_told.clear();
     Dispatch([&w] { w.Button1Click(); });
-    QTest::qWait(20);
-    QVERIFY(g_told.empty());
+    QTRY_COMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QStringLiteral("THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"));
+    for (Panel* panel : {w.Panel3, w.Panel4, w.Panel5}) {
+        QCOMPARE(CountTold(panel, QAccessible::NameChanged), 0);
+    }
 
     // Stale again: the headings, and the change said.
+    g_told.clear();
     Dispatch([&w] { w.Edit7Change(); });
     QTRY_COMPARE(CountAnnounced(), 1);
     QCOMPARE(Announced(&w), QStringLiteral("Resultados desatualizados"));
@@ -659,9 +664,16 @@ void TestAccessibility::dropDownEvents_data() {
     row.addKeyClick(Qt::Key_Down);
     QTest::newRow("caret moves") << caret << true << true << false << 0 << false;
     QTest::newRow("selection") << select << true << false << true << 0 << false;
-    QTest::newRow("row chosen, box named by its label") << row << true << true << true << 0 << true;
+    // A row chosen is told by the text field's new text alone: the caret and
+    // selection moves of the replaced text would have the row read in pieces.
+    QTest::newRow("row chosen, box named by its label") << row << true << false << false << 0 << true;
     // A box named by its text: the name does change with the row.
-    QTest::newRow("row chosen, box named by its text") << row << false << true << true << 1 << true;
+    QTest::newRow("row chosen, box named by its text") << row << false << false << false << 1 << true;
+    QTestEventList typed;
+    typed.addKeyClick(Qt::Key_End);
+    typed.addKeyClicks(QStringLiteral("zz"));
+    typed.addKeyClick(Qt::Key_Left);
+    QTest::newRow("typing and the caret after it") << typed << true << true << false << 0 << true;
 }
 
 void TestAccessibility::dropDownEvents() {
@@ -691,7 +703,10 @@ void TestAccessibility::dropDownEvents() {
     QCOMPARE(CountTold(box, QAccessible::ValueChanged), valueChanges);
     QCOMPARE(CountTold(text, QAccessible::TextCaretMoved), 0);
     QCOMPARE(CountTold(text, QAccessible::TextSelectionChanged), 0);
-    QCOMPARE(CountTold(text, QAccessible::TextUpdated) > 0, textChanges);
+    QCOMPARE(CountTold(text, QAccessible::TextUpdated) + CountTold(text, QAccessible::TextInserted) +
+                     CountTold(text, QAccessible::TextRemoved) >
+                 0,
+             textChanges);
 
     // The box's text as its text field's: caret, selection and pieces.
     QAccessibleTextInterface* boxText = Interface(box)->textInterface();
