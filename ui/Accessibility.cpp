@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -363,7 +364,14 @@ public:
         const QString all = FullText();
         if (offset < 0 || offset >= all.size()) return {};
         const TextPiece piece = PieceAt(all, offset, QAccessible::CharBoundary);
-        return RangeRect(piece.start, piece.end);
+        const QTextLine line = Line(all);
+        if (!line.isValid()) return {};
+        // The character's two edges, wherever its direction puts them.
+        int at = piece.start;
+        const qreal leading = line.cursorToX(&at, QTextLine::Leading);
+        at = piece.start;
+        const qreal trailing = line.cursorToX(&at, QTextLine::Trailing);
+        return OnScreen(line, std::min(leading, trailing), std::max(leading, trailing));
     }
     QRect RangeRect(int start, int end) const override {
         const QString all = FullText();
@@ -372,15 +380,14 @@ public:
         if (start == end) return {};
         const QTextLine line = Line(all);
         if (!line.isValid()) return {};
-        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const qreal origin = caret.center().x() - line.cursorToX(Edit()->cursorPosition());
-        // Right-to-left runs place the end before the start.
+        // Text of one direction runs from the start's edge to the end's; in
+        // text of both directions a range may lie in pieces, each character
+        // in its place.
+        if (m_mixedDirections) return PieceTextInterface::RangeRect(start, end);
         qreal left = line.cursorToX(start);
         qreal right = line.cursorToX(end);
         if (right < left) std::swap(left, right);
-        const int x = int(origin + left);
-        const int width = std::max(1, int(right - left + 0.5));
-        return QRect(Edit()->mapToGlobal(QPoint(x, caret.top())), QSize(width, caret.height()));
+        return OnScreen(line, left, right);
     }
     int offsetAtPoint(const QPoint& point) const override {
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
@@ -439,6 +446,11 @@ private:
         if (m_layout == nullptr || m_laidOut.constData() != all.constData() ||
             m_laidOut.size() != all.size() || m_layout->font() != font) {
             m_laidOut = all;
+            m_mixedDirections = std::any_of(all.begin(), all.end(), [](QChar c) {
+                const QChar::Direction d = c.direction();
+                return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE ||
+                       d == QChar::DirRLO || d == QChar::DirRLI;
+            });
             m_layout = std::make_unique<QTextLayout>(all, font);
             QTextOption option;
             option.setTextDirection(Edit()->layoutDirection());
@@ -451,8 +463,18 @@ private:
         }
         return m_layout->lineCount() > 0 ? m_layout->lineAt(0) : QTextLine();
     }
+    // [left, right) of the line, on the screen: placed from the caret.
+    QRect OnScreen(const QTextLine& line, qreal left, qreal right) const {
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const qreal origin = caret.center().x() - line.cursorToX(Edit()->cursorPosition());
+        const int x = int(std::floor(origin + left + 0.5));
+        const int width = std::max(1, int(std::floor(origin + right + 0.5)) - x);
+        return QRect(Edit()->mapToGlobal(QPoint(x, caret.top())), QSize(width, caret.height()));
+    }
+
     mutable QString m_laidOut;
     mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable bool m_mixedDirections = false;
 };
 
 // The status bar and its three panels (the time, the date, the title), each

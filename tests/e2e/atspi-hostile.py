@@ -29,8 +29,11 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 CEILING = float(os.environ.get("ATSPI_CEILING", "0.5"))
 HUNG = 10 * CEILING
 INT_MIN, INT_MAX = -(2**31), 2**31 - 1
-# Peak memory the program may reach, whatever the calls (it starts near 60 MB).
+# Peak memory the program may reach, whatever the calls (it starts near 60 MB
+# and holds a few copies of a 10^6-character text at times), and how much a
+# long text set and replaced again and again may add to what it holds.
 MEMORY_CEILING_MB = int(os.environ.get("ATSPI_MEMORY_MB", "600"))
+GROWTH_CEILING_MB = int(os.environ.get("ATSPI_GROWTH_MB", "64"))
 
 
 def find_app(pid, seconds=30):
@@ -134,12 +137,16 @@ def timed(what, call):
     return ok, value
 
 
-def peak_mb(pid):
+def status_mb(pid, field):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1]) // 1024
     return 0
+
+
+def peak_mb(pid):
+    return status_mb(pid, "VmHWM")
 
 
 # The texts: empty, 10^6 characters, surrogate pairs among Hebrew and Arabic
@@ -281,21 +288,29 @@ def run_table(pid):
                 ok, after = timed(f"{where}: GetText after {what}", lambda: text.get_text(0, -1))
                 if expected is not None:
                     check(ok and after == expected,
-                          f"{where}: {what} left {after[:40]!r}..., not {expected[:40]!r}...")
+                          f"{where}: {what} left {str(after)[:40]!r}..., not {expected[:40]!r}...")
             check(peak_mb(pid) <= MEMORY_CEILING_MB,
                   f"{where}: the program grew to {peak_mb(pid)} MB")
 
         # A long text set and replaced again and again: the program does not
         # keep what came before (an undo history of every character).
         long_text = "8" * 10**6
-        for i in range(8):
+
+        def replace_long(i):
             edit.set_text_contents(long_text)
-            timed(f"{control}: replacing the long text ({i})",
+            timed(f"{control}: deleting the long text ({i})",
                   lambda: edit.delete_text(0, INT_MAX))
             timed(f"{control}: inserting the long text ({i})",
                   lambda: edit.insert_text(0, long_text, len(long_text)))
-        check(peak_mb(pid) <= MEMORY_CEILING_MB,
-              f"{control}: the program grew to {peak_mb(pid)} MB replacing long texts")
+
+        replace_long(0)
+        before = status_mb(pid, "VmRSS")
+        for i in range(1, 9):
+            replace_long(i)
+        grown = status_mb(pid, "VmRSS") - before
+        check(grown <= GROWTH_CEILING_MB,
+              f"{control}: replacing a long text 8 times added {grown} MB "
+              f"(ceiling {GROWTH_CEILING_MB} MB)")
         edit.set_text_contents("8")
 
     print(f"peak memory of the program: {peak_mb(pid)} MB")
