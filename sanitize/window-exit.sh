@@ -6,15 +6,34 @@
 # Sobre and closes it with Return, then ends the program by File > Exit. Any
 # sanitizer report, or any exit status but 0, fails.
 #
-#   window-exit.sh path/to/limitcalc
+#   window-exit.sh path/to/limitcalc [atspi]
+# With "atspi", the program runs with Qt's accessibility on, over a private
+# session bus and accessibility bus, as under a screen reader: Qt's AT-SPI
+# bridge then sees every key.
 # Runs with the ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS it is given.
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
 set -uo pipefail
 
-app=${1:?usage: window-exit.sh path/to/limitcalc}
+app=${1:?usage: window-exit.sh path/to/limitcalc [atspi]}
+mode=${2:-}
 source "$(dirname "$0")/../scripts/private-x.sh"
 require_tools Xvfb xdotool
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+if [[ $mode == atspi ]]; then
+    require_tools dbus-launch
+    [[ -x $bus_launcher ]] || { echo "SKIP: $bus_launcher is not installed (at-spi2-core)"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+        { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+fi
 open_session
+bus_pid="" launcher_pid="" listener_pid=""
+stop_all() {
+    [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
+    [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
+    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+    close_session
+}
+trap stop_all EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -24,6 +43,28 @@ fail() {
 }
 
 start_private_x "$work" || fail "Xvfb did not start"
+if [[ $mode == atspi ]]; then
+    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
+    bus_pid=$DBUS_SESSION_BUS_PID
+    export DBUS_SESSION_BUS_ADDRESS
+    "$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+    launcher_pid=$!
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+    # A client that listens to every key, as a screen reader does: the bridge
+    # then holds each key event until the client has seen it.
+    /usr/bin/python3 -c '
+import pyatspi
+pyatspi.Registry.registerKeystrokeListener(
+    lambda event: False, mask=pyatspi.allModifiers(),
+    kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
+pyatspi.Registry.start()' >"$work/listener.log" 2>&1 &
+    listener_pid=$!
+fi
 # Allocation stacks through libraries built without frame pointers (libdbus)
 # are complete only with the full unwinder; the leak suppressions match the
 # functions on them.
