@@ -8,8 +8,8 @@
 #
 #   window-exit.sh path/to/limitcalc [atspi]
 # With "atspi", the program runs with Qt's accessibility on, over a private
-# session bus and accessibility bus, as under a screen reader: Qt's AT-SPI
-# bridge then sees every key.
+# session bus and accessibility bus, read by Orca: Qt's AT-SPI bridge then
+# passes every key to the screen reader first.
 # Runs with the ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS it is given.
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
 set -uo pipefail
@@ -22,8 +22,8 @@ bus_launcher=/usr/libexec/at-spi-bus-launcher
 if [[ $mode == atspi ]]; then
     require_tools dbus-launch
     [[ -x $bus_launcher ]] || { echo "SKIP: $bus_launcher is not installed (at-spi2-core)"; exit 77; }
-    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-        { echo "SKIP: python3-pyatspi is not installed"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi, orca.orca_platform' 2>/dev/null ||
+        { echo "SKIP: Orca (the orca package, with python3-pyatspi) is not installed"; exit 77; }
 fi
 open_session
 bus_pid="" launcher_pid="" listener_pid=""
@@ -55,14 +55,12 @@ if [[ $mode == atspi ]]; then
         sleep 0.1
     done
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-    # A client that listens to every key, as a screen reader does: the bridge
-    # then holds each key event until the client has seen it.
-    /usr/bin/python3 -c '
-import pyatspi
-pyatspi.Registry.registerKeystrokeListener(
-    lambda event: False, mask=pyatspi.allModifiers(),
-    kind=(pyatspi.KEY_PRESSED_EVENT, pyatspi.KEY_RELEASED_EVENT))
-pyatspi.Registry.start()' >"$work/listener.log" 2>&1 &
+    # The screen reader, which listens to every key: the bridge holds each
+    # key event until Orca has seen it (its speech stubbed out, as in the
+    # screen-reader test).
+    mkdir -p "$work/prefs"
+    /usr/bin/python3 "$(dirname "$0")/../tests/e2e/orca-logged.py" "$work/prefs" \
+        "$work/orca.log" >"$work/orca.out" 2>&1 &
     listener_pid=$!
 fi
 # Allocation stacks through libraries built without frame pointers (libdbus)
