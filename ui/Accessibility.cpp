@@ -413,7 +413,8 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override {
         const Range range = Clamped(startOffset, endOffset);
         const QString all = Edit()->text();
-        const qsizetype room = std::max<qsizetype>(0, Edit()->maxLength() - (all.size() - (range.end - range.start)));
+        const qsizetype room =
+            std::max<qsizetype>(0, Edit()->maxLength() - (all.size() - (range.end - range.start)));
         const QString inserted = text.left(room);
         if (range.start == range.end && inserted.isEmpty()) return;
         QString changed = all;
@@ -429,9 +430,7 @@ private:
         int start;
         int end;
     };
-    int ClampOffset(int offset) const {
-        return std::clamp(offset, 0, int(Edit()->text().size()));
-    }
+    int ClampOffset(int offset) const { return std::clamp(offset, 0, int(Edit()->text().size())); }
     Range Clamped(int startOffset, int endOffset) const {
         const int start = ClampOffset(startOffset);
         const int end = ClampOffset(endOffset);

@@ -20,7 +20,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # libatspi marks some of the calls used here deprecated; they are still the
 # ones its clients make.
@@ -160,6 +160,34 @@ TEXTS = {
 
 def utf16_length(text):
     return len(text.encode("utf-16-le")) // 2
+
+
+def wrong_arguments(controls):
+    """Calls whose arguments are not those of their signature, sent raw on the
+    accessibility bus: each refused at once, the program still answering."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), 0, 5000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT |
+        Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    calls = [
+        ("org.a11y.atspi.EditableText", "InsertText", GLib.Variant("(i)", (0,))),
+        ("org.a11y.atspi.EditableText", "DeleteText", None),
+        ("org.a11y.atspi.Text", "GetText", None),
+        ("org.a11y.atspi.Text", "SetSelection", GLib.Variant("(s)", ("x",))),
+        ("org.a11y.atspi.Text", "GetRangeExtents", GLib.Variant("(ii)", (0, INT_MAX))),
+    ]
+    for control, node in controls.items():
+        for interface, member, args in calls:
+            what = f"{control}: {member}{args.get_type_string() if args else '()'}"
+            ok, _ = timed(what, lambda: bus.call_sync(node.app.bus_name, node.path, interface,
+                                                      member, args, None, 0,
+                                                      int(HUNG * 1000), None))
+            check(not ok, f"{what} was answered as if its arguments were right")
+        ok, _ = timed(f"{control}: GetText after the wrong calls",
+                      lambda: node.get_text_iface().get_text(0, -1))
+        check(ok, f"{control}: no answer after the wrong calls")
 
 
 def run_table(pid):
@@ -313,6 +341,7 @@ def run_table(pid):
               f"(ceiling {GROWTH_CEILING_MB} MB)")
         edit.set_text_contents("8")
 
+    wrong_arguments(controls)
     print(f"peak memory of the program: {peak_mb(pid)} MB")
     if failures:
         print(f"FAIL: {len(failures)} check(s) failed")

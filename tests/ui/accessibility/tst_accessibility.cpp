@@ -693,9 +693,10 @@ void TestAccessibility::revealTellsEachGroup() {
         g_told.clear();
         (w.*step.handler)();
         if (step.group == nullptr) {
-            QCOMPARE(std::count_if(g_told.begin(), g_told.end(),
-                                   [](const Told& t) { return t.type == QAccessible::ObjectCreated; }),
-                     0);
+            QCOMPARE(
+                std::count_if(g_told.begin(), g_told.end(),
+                              [](const Told& t) { return t.type == QAccessible::ObjectCreated; }),
+                0);
             continue;
         }
         shown << step.group->objectName();
@@ -727,8 +728,8 @@ void TestAccessibility::decorationLeftOut() {
         const QString name = iface->text(QAccessible::Name);
         QVERIFY2(!name.contains(QLatin1String("==>")), qPrintable(name));
     }
-    for (QWidget* arrow : {static_cast<QWidget*>(m_window->Label11),
-                           static_cast<QWidget*>(m_window->Label6)}) {
+    for (QWidget* arrow :
+         {static_cast<QWidget*>(m_window->Label11), static_cast<QWidget*>(m_window->Label6)}) {
         QAccessibleInterface* group = Interface(arrow->parentWidget());
         QCOMPARE(group->indexOfChild(Interface(arrow)), -1);
     }
@@ -742,9 +743,9 @@ void TestAccessibility::readyAnnouncedOnce() {
     TpnlVisorPri w;
     for (Timer* timer : {w.Timer1, w.Timer8}) timer->SetEnabled(false);
     g_told.clear();
-    for (auto step : {&TpnlVisorPri::Timer3Timer, &TpnlVisorPri::Timer4Timer,
-                      &TpnlVisorPri::Timer5Timer, &TpnlVisorPri::Timer6Timer,
-                      &TpnlVisorPri::Timer7Timer}) {
+    for (auto step :
+         {&TpnlVisorPri::Timer3Timer, &TpnlVisorPri::Timer4Timer, &TpnlVisorPri::Timer5Timer,
+          &TpnlVisorPri::Timer6Timer, &TpnlVisorPri::Timer7Timer}) {
         (w.*step)();
     }
     QCOMPARE(CountAnnounced(), 0);
@@ -847,16 +848,19 @@ void TestAccessibility::characterRectangles() {
     }
     // The characters side by side: their widths add up to the whole (within
     // a pixel of rounding each).
-    const int pieces = int(std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); }));
-    QVERIFY2(std::abs(all.width() - widths) <= pieces, qPrintable(QStringLiteral("%1 vs %2").arg(all.width()).arg(widths)));
+    const int pieces =
+        int(std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); }));
+    QVERIFY2(std::abs(all.width() - widths) <= pieces,
+             qPrintable(QStringLiteral("%1 vs %2").arg(all.width()).arg(widths)));
     auto* pieceText = dynamic_cast<PieceTextInterface*>(iface);
     QVERIFY(pieceText != nullptr);
     QVERIFY(std::abs(pieceText->RangeRect(0, int(text.size())).width() - all.width()) <= 1);
     const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const QRect first = iface->characterRect(0);
     const int caretX = edit->mapToGlobal(caret.center()).x();
-    QVERIFY2(std::abs(first.left() - caretX) <= 1 || std::abs(first.right() + 1 - caretX) <= 1,
-             qPrintable(QStringLiteral("%1 %2 %3").arg(first.left()).arg(first.right()).arg(caretX)));
+    QVERIFY2(
+        std::abs(first.left() - caretX) <= 1 || std::abs(first.right() + 1 - caretX) <= 1,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(first.left()).arg(first.right()).arg(caretX)));
     for (int outside : {INT_MIN, -1, int(text.size()), INT_MAX}) {
         QVERIFY(iface->characterRect(outside).isNull());
     }
@@ -888,9 +892,11 @@ void TestAccessibility::dropDownEvents_data() {
     QTest::newRow("selection") << select << true << false << true << 0 << false;
     // A row chosen is told by the text field's new text alone: the caret and
     // selection moves of the replaced text would have the row read in pieces.
-    QTest::newRow("row chosen, box named by its label") << row << true << false << false << 0 << true;
+    QTest::newRow("row chosen, box named by its label")
+        << row << true << false << false << 0 << true;
     // A box named by its text: the name does change with the row.
-    QTest::newRow("row chosen, box named by its text") << row << false << false << false << 1 << true;
+    QTest::newRow("row chosen, box named by its text")
+        << row << false << false << false << 1 << true;
     QTestEventList typed;
     typed.addKeyClick(Qt::Key_End);
     typed.addKeyClicks(QStringLiteral("zz"));
@@ -925,7 +931,8 @@ void TestAccessibility::dropDownEvents() {
     QCOMPARE(CountTold(box, QAccessible::ValueChanged), valueChanges);
     QCOMPARE(CountTold(text, QAccessible::TextCaretMoved), 0);
     QCOMPARE(CountTold(text, QAccessible::TextSelectionChanged), 0);
-    QCOMPARE(CountTold(text, QAccessible::TextUpdated) + CountTold(text, QAccessible::TextInserted) +
+    QCOMPARE(CountTold(text, QAccessible::TextUpdated) +
+                     CountTold(text, QAccessible::TextInserted) +
                      CountTold(text, QAccessible::TextRemoved) >
                  0,
              textChanges);
