@@ -273,6 +273,17 @@ def run_table(pid):
                                lambda: text.get_range_extents(0, end, Atspi.CoordType.SCREEN))
             check(ok and (end == 0 or ranges.width > 0),
                   f"{where}: the whole text has no extent")
+            if end > 0:
+                # A range of one character is that character's rectangle, in
+                # screen and in window coordinates alike.
+                for coords in (Atspi.CoordType.SCREEN, Atspi.CoordType.WINDOW):
+                    one = text.get_range_extents(0, 1, coords)
+                    char = text.get_character_extents(0, coords)
+                    check((one.x, one.y, one.width, one.height) ==
+                          (char.x, char.y, char.width, char.height),
+                          f"{where}: range (0, 1) is at {one.x},{one.y} {one.width}x{one.height}, "
+                          f"its character at {char.x},{char.y} {char.width}x{char.height} "
+                          f"({coords.value_nick})")
 
             # The edits, each from the text as set, with what it must leave.
             def clamp(o):
