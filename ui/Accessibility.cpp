@@ -4,7 +4,6 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextLayout>

@@ -237,8 +237,6 @@ void InstallAtspiGuard() {
     (void)installed;
 }
 
-bool AtspiGuardInstalled() { return Guarded(); }
-
 }  // namespace limitcalc::ui
 
 #else
@@ -246,7 +244,6 @@ bool AtspiGuardInstalled() { return Guarded(); }
 namespace limitcalc::ui {
 
 void InstallAtspiGuard() {}
-bool AtspiGuardInstalled() { return false; }
 
 }  // namespace limitcalc::ui
 

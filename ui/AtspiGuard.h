@@ -23,7 +23,4 @@ namespace limitcalc::ui {
 // after the application object exists.
 void InstallAtspiGuard();
 
-// Whether the vetting is in front of the bridge now.
-bool AtspiGuardInstalled();
-
 }  // namespace limitcalc::ui
