@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextLayout>
@@ -365,6 +366,7 @@ public:
         const TextPiece piece = PieceAt(all, offset, QAccessible::CharBoundary);
         const QTextLine line = Line(all);
         if (!line.isValid()) return {};
+        if (!m_edges.empty()) return OnScreen(line, m_edges[piece.start], m_edges[piece.end]);
         // The character's two edges, wherever its direction puts them.
         int at = piece.start;
         const qreal leading = line.cursorToX(&at, QTextLine::Leading);
@@ -383,8 +385,8 @@ public:
         // text of both directions a range may lie in pieces, each character
         // in its place.
         if (m_mixedDirections) return PieceTextInterface::RangeRect(start, end);
-        qreal left = line.cursorToX(start);
-        qreal right = line.cursorToX(end);
+        qreal left = EdgeAt(line, start);
+        qreal right = EdgeAt(line, end);
         if (right < left) std::swap(left, right);
         return OnScreen(line, left, right);
     }
@@ -458,20 +460,79 @@ private:
             QTextLine line = m_layout->createLine();
             if (line.isValid()) line.setLineWidth(1e9);
             m_layout->endLayout();
+            m_origin = {};
+            FindEdges(all);
         }
         return m_layout->lineCount() > 0 ? m_layout->lineAt(0) : QTextLine();
     }
-    // [left, right) of the line, on the screen: placed from the caret.
+
+    // Where each offset of the text lies on the line, read once from the
+    // glyphs the layout placed, where each character (a surrogate pair as
+    // one) has a glyph of its own, in reading order: left-to-right text
+    // without ligatures or marks drawn over the character before. Qt's own
+    // cursorToX adds up every glyph before the offset at each call, which
+    // made asking for each character of a long text cost the square of its
+    // length. Otherwise (right-to-left text, shaped scripts) there is no
+    // table and the layout is asked each time.
+    void FindEdges(const QString& all) const {
+        m_edges.clear();
+        if (m_mixedDirections || all.isEmpty() || m_layout->lineCount() == 0) return;
+        const QTextLine line = m_layout->lineAt(0);
+        std::vector<qreal> glyphs;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            for (const QPointF& at : run.positions()) glyphs.push_back(at.x());
+        }
+        std::vector<qreal> edges(size_t(all.size()) + 1);
+        size_t glyph = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].isLowSurrogate() && i > 0 && all[i - 1].isHighSurrogate()) {
+                edges[size_t(i)] = edges[size_t(i - 1)];
+                continue;
+            }
+            if (glyph >= glyphs.size() || (glyph > 0 && glyphs[glyph] < glyphs[glyph - 1])) return;
+            edges[size_t(i)] = glyphs[glyph++];
+        }
+        if (glyph != glyphs.size()) return;
+        edges.back() = line.cursorToX(int(all.size()));
+        if (edges.back() < edges[edges.size() - 2]) return;
+        m_edges = std::move(edges);
+    }
+    qreal EdgeAt(const QTextLine& line, int offset) const {
+        return m_edges.empty() ? line.cursorToX(offset) : m_edges[size_t(offset)];
+    }
+
+    // [left, right) of the line, on the screen: placed from the caret, which
+    // knows how far the text is scrolled (asked again only when the caret,
+    // the text or the field's place changes: the field measures the text
+    // before the caret for it).
     QRect OnScreen(const QTextLine& line, qreal left, qreal right) const {
-        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const qreal origin = caret.center().x() - line.cursorToX(Edit()->cursorPosition());
+        const int cursor = Edit()->cursorPosition();
+        const QRect place(Edit()->mapToGlobal(QPoint(0, 0)), Edit()->size());
+        if (!m_origin.valid || m_origin.cursor != cursor || m_origin.place != place) {
+            const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            m_origin = {true,        cursor,
+                        place,       caret.center().x() - EdgeAt(line, cursor),
+                        caret.top(), caret.height()};
+        }
+        const qreal origin = m_origin.x;
         const int x = int(std::floor(origin + left + 0.5));
         const int width = std::max(1, int(std::floor(origin + right + 0.5)) - x);
-        return QRect(Edit()->mapToGlobal(QPoint(x, caret.top())), QSize(width, caret.height()));
+        return QRect(place.topLeft() + QPoint(x, m_origin.top), QSize(width, m_origin.height));
     }
+
+    struct Origin {
+        bool valid = false;
+        int cursor = 0;
+        QRect place;  // the field on the screen
+        qreal x = 0;  // where the line starts, in the field
+        int top = 0;
+        int height = 0;
+    };
 
     mutable QString m_laidOut;
     mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable std::vector<qreal> m_edges;
+    mutable Origin m_origin;
     mutable bool m_mixedDirections = false;
 };
 

@@ -864,6 +864,21 @@ void TestAccessibility::characterRectangles() {
     for (int outside : {INT_MIN, -1, int(text.size()), INT_MAX}) {
         QVERIFY(iface->characterRect(outside).isNull());
     }
+    // Each character where the field itself puts the caret before it: one
+    // of its edges (the left one in left-to-right text) at the caret.
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate()) continue;
+        edit->setCursorPosition(i);
+        const int at =
+            edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()).x();
+        const QRect rect = iface->characterRect(i);
+        QVERIFY2(std::abs(rect.left() - at) <= 1 || std::abs(rect.right() + 1 - at) <= 1,
+                 qPrintable(QStringLiteral("character %1 at %2-%3, the caret before it at %4")
+                                .arg(i)
+                                .arg(rect.left())
+                                .arg(rect.right() + 1)
+                                .arg(at)));
+    }
 }
 
 QTEST_MAIN(TestAccessibility)
