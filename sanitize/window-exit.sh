@@ -6,15 +6,34 @@
 # Sobre and closes it with Return, then ends the program by File > Exit. Any
 # sanitizer report, or any exit status but 0, fails.
 #
-#   window-exit.sh path/to/limitcalc
+#   window-exit.sh path/to/limitcalc [atspi]
+# With "atspi", the program runs with Qt's accessibility on, over a private
+# session bus and accessibility bus, read by Orca: Qt's AT-SPI bridge then
+# passes every key to the screen reader first.
 # Runs with the ASAN_OPTIONS, LSAN_OPTIONS and UBSAN_OPTIONS it is given.
 # Exit status: 0 passed, 1 failed, 77 skipped (a needed X tool is missing).
 set -uo pipefail
 
-app=${1:?usage: window-exit.sh path/to/limitcalc}
+app=${1:?usage: window-exit.sh path/to/limitcalc [atspi]}
+mode=${2:-}
 source "$(dirname "$0")/../scripts/private-x.sh"
 require_tools Xvfb xdotool
+bus_launcher=/usr/libexec/at-spi-bus-launcher
+if [[ $mode == atspi ]]; then
+    require_tools dbus-launch
+    [[ -x $bus_launcher ]] || { echo "SKIP: $bus_launcher is not installed (at-spi2-core)"; exit 77; }
+    /usr/bin/python3 -c 'import pyatspi, orca.orca_platform' 2>/dev/null ||
+        { echo "SKIP: Orca (the orca package, with python3-pyatspi) is not installed"; exit 77; }
+fi
 open_session
+bus_pid="" launcher_pid="" listener_pid=""
+stop_all() {
+    [[ -n $listener_pid ]] && kill "$listener_pid" 2>/dev/null
+    [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
+    [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
+    close_session
+}
+trap stop_all EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -24,6 +43,26 @@ fail() {
 }
 
 start_private_x "$work" || fail "Xvfb did not start"
+if [[ $mode == atspi ]]; then
+    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
+    bus_pid=$DBUS_SESSION_BUS_PID
+    export DBUS_SESSION_BUS_ADDRESS
+    "$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
+    launcher_pid=$!
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
+    # The screen reader, which listens to every key: the bridge holds each
+    # key event until Orca has seen it (its speech stubbed out, as in the
+    # screen-reader test).
+    mkdir -p "$work/prefs"
+    /usr/bin/python3 "$(dirname "$0")/../tests/e2e/orca-logged.py" "$work/prefs" \
+        "$work/orca.log" >"$work/orca.out" 2>&1 &
+    listener_pid=$!
+fi
 # Allocation stacks through libraries built without frame pointers (libdbus)
 # are complete only with the full unwinder; the leak suppressions match the
 # functions on them.

@@ -4,16 +4,21 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "AccessibleText.h"
+#include "AtspiGuard.h"
 #include "Controls.h"
 #include "Unit2.h"
 
@@ -21,14 +26,28 @@ namespace limitcalc::ui {
 
 namespace {
 
+// A label that only draws arrows ("==>> " before a field): decoration, which
+// a screen reader would read out as "equals equals greater greater".
+bool IsDecoration(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (label == nullptr) return false;
+    const QString text = label->text().trimmed();
+    if (text.isEmpty()) return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('=') || c == QLatin1Char('>') || c.isSpace();
+    });
+}
+
 // The children a container shows to assistive technology: its child
-// widgets, less those hidden for good (hidden by the program; a container
-// that is only not shown yet keeps its children, which show with it).
+// widgets, less decoration and those hidden for good (hidden by the program;
+// a container that is only not shown yet keeps its children, which show with
+// it).
 QList<QWidget*> ShownChildren(const QWidget* container) {
     QList<QWidget*> shown;
     for (QObject* object : container->children()) {
         auto* child = qobject_cast<QWidget*>(object);
-        if (child != nullptr && !child->isWindow() && !child->isHidden()) shown << child;
+        if (child != nullptr && !child->isWindow() && !child->isHidden() && !IsDecoration(child))
+            shown << child;
     }
     return shown;
 }
@@ -50,6 +69,10 @@ public:
         return int(ShownChildren(widget()).indexOf(qobject_cast<QWidget*>(child->object())));
     }
 };
+
+// The window's client area: the groups the start-up reveal has shown so
+// far, each added (and told, see TellShownLater) as it appears.
+constexpr char kClientAreaName[] = "ClientArea";
 
 // A group box: named by its caption (set as its accessible name); one
 // without a caption is an unnamed pane, which a screen reader passes over
@@ -326,48 +349,191 @@ public:
     }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override {
         if (selectionIndex != 0) return;
-        Edit()->setSelection(startOffset, endOffset - startOffset);
+        const Range range = Clamped(startOffset, endOffset);
+        Edit()->setSelection(range.start, range.end - range.start);
     }
     int cursorPosition() const override { return Edit()->cursorPosition(); }
-    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    void setCursorPosition(int position) override {
+        Edit()->setCursorPosition(ClampOffset(position));
+    }
 
-    // On the screen: measured from the caret, which knows how far the text
-    // is scrolled.
+    // On the screen, from a layout of the text like the field's own, made
+    // once for each text and kept: each character at a constant cost,
+    // placed from the caret, which knows how far the text is scrolled.
     QRect characterRect(int offset) const override {
         const QString all = FullText();
         if (offset < 0 || offset >= all.size()) return {};
-        const QFontMetrics metrics(Edit()->font());
-        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int caretX = caret.center().x();
-        const int left = caretX + metrics.horizontalAdvance(all.left(offset)) -
-                         metrics.horizontalAdvance(all.left(Edit()->cursorPosition()));
-        const int width = metrics.horizontalAdvance(all.mid(offset, 1));
-        return QRect(Edit()->mapToGlobal(QPoint(left, caret.top())), QSize(width, caret.height()));
+        const TextPiece piece = PieceAt(all, offset, QAccessible::CharBoundary);
+        const QTextLine line = Line(all);
+        if (!line.isValid()) return {};
+        if (!m_edges.empty()) return OnScreen(line, m_edges[piece.start], m_edges[piece.end]);
+        // The character's two edges, wherever its direction puts them.
+        int at = piece.start;
+        const qreal leading = line.cursorToX(&at, QTextLine::Leading);
+        at = piece.start;
+        const qreal trailing = line.cursorToX(&at, QTextLine::Trailing);
+        return OnScreen(line, std::min(leading, trailing), std::max(leading, trailing));
+    }
+    QRect RangeRect(int start, int end) const override {
+        const QString all = FullText();
+        start = std::clamp(start, 0, int(all.size()));
+        end = std::clamp(end, start, int(all.size()));
+        if (start == end) return {};
+        const QTextLine line = Line(all);
+        if (!line.isValid()) return {};
+        // Text of one direction runs from the start's edge to the end's; in
+        // text of both directions a range may lie in pieces, each character
+        // in its place.
+        if (m_mixedDirections) return PieceTextInterface::RangeRect(start, end);
+        qreal left = EdgeAt(line, start);
+        qreal right = EdgeAt(line, end);
+        if (right < left) std::swap(left, right);
+        return OnScreen(line, left, right);
     }
     int offsetAtPoint(const QPoint& point) const override {
         return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
     }
     void scrollToSubstring(int startIndex, int endIndex) override {
         (void)startIndex;
-        Edit()->setCursorPosition(endIndex);
+        Edit()->setCursorPosition(ClampOffset(endIndex));
     }
 
-    // As the user would edit: through a selection and typing.
+    // Edits made through assistive technology: the offsets clamped to the
+    // text (a start after the end takes the two the other way round), the
+    // new text set whole. Setting the text clears the field's undo history,
+    // which would otherwise keep a record for every character inserted or
+    // removed (a client replacing a long text again and again would have it
+    // grow without bound); the caret goes to the end of the change.
     void deleteText(int startOffset, int endOffset) override {
-        Edit()->setSelection(startOffset, endOffset - startOffset);
-        Edit()->del();
+        replaceText(startOffset, endOffset, QString());
     }
     void insertText(int offset, const QString& text) override {
-        Edit()->setCursorPosition(offset);
-        Edit()->insert(text);
+        const int at = ClampOffset(offset);
+        replaceText(at, at, text);
     }
     void replaceText(int startOffset, int endOffset, const QString& text) override {
-        Edit()->setSelection(startOffset, endOffset - startOffset);
-        Edit()->insert(text);
+        const Range range = Clamped(startOffset, endOffset);
+        const QString all = Edit()->text();
+        const qsizetype room =
+            std::max<qsizetype>(0, Edit()->maxLength() - (all.size() - (range.end - range.start)));
+        const QString inserted = text.left(room);
+        if (range.start == range.end && inserted.isEmpty()) return;
+        QString changed = all;
+        changed.replace(range.start, range.end - range.start, inserted);
+        Edit()->setText(changed);
+        Edit()->setCursorPosition(int(range.start + inserted.size()));
     }
 
 private:
     QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    struct Range {
+        int start;
+        int end;
+    };
+    int ClampOffset(int offset) const { return std::clamp(offset, 0, int(Edit()->text().size())); }
+    Range Clamped(int startOffset, int endOffset) const {
+        const int start = ClampOffset(startOffset);
+        const int end = ClampOffset(endOffset);
+        return {std::min(start, end), std::max(start, end)};
+    }
+
+    // The one line of `all` laid out in the field's font and direction, kept
+    // while the text and the font stay the same (the kept copy shares the
+    // field's text, so the same data means the same text).
+    QTextLine Line(const QString& all) const {
+        const QFont font = Edit()->font();
+        if (m_layout == nullptr || m_laidOut.constData() != all.constData() ||
+            m_laidOut.size() != all.size() || m_layout->font() != font) {
+            m_laidOut = all;
+            m_mixedDirections = std::any_of(all.begin(), all.end(), [](QChar c) {
+                const QChar::Direction d = c.direction();
+                return d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE ||
+                       d == QChar::DirRLO || d == QChar::DirRLI;
+            });
+            m_layout = std::make_unique<QTextLayout>(all, font);
+            QTextOption option;
+            option.setTextDirection(Edit()->layoutDirection());
+            option.setWrapMode(QTextOption::NoWrap);
+            m_layout->setTextOption(option);
+            m_layout->beginLayout();
+            QTextLine line = m_layout->createLine();
+            if (line.isValid()) line.setLineWidth(1e9);
+            m_layout->endLayout();
+            m_origin = {};
+            FindEdges(all);
+        }
+        return m_layout->lineCount() > 0 ? m_layout->lineAt(0) : QTextLine();
+    }
+
+    // Where each offset of the text lies on the line, read once from the
+    // glyphs the layout placed, where each character (a surrogate pair as
+    // one) has a glyph of its own, in reading order: left-to-right text
+    // without ligatures or marks drawn over the character before. Qt's own
+    // cursorToX adds up every glyph before the offset at each call, which
+    // made asking for each character of a long text cost the square of its
+    // length. Otherwise (right-to-left text, shaped scripts) there is no
+    // table and the layout is asked each time.
+    void FindEdges(const QString& all) const {
+        m_edges.clear();
+        if (m_mixedDirections || all.isEmpty() || m_layout->lineCount() == 0) return;
+        const QTextLine line = m_layout->lineAt(0);
+        std::vector<qreal> glyphs;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            for (const QPointF& at : run.positions()) glyphs.push_back(at.x());
+        }
+        std::vector<qreal> edges(size_t(all.size()) + 1);
+        size_t glyph = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (all[i].isLowSurrogate() && i > 0 && all[i - 1].isHighSurrogate()) {
+                edges[size_t(i)] = edges[size_t(i - 1)];
+                continue;
+            }
+            if (glyph >= glyphs.size() || (glyph > 0 && glyphs[glyph] < glyphs[glyph - 1])) return;
+            edges[size_t(i)] = glyphs[glyph++];
+        }
+        if (glyph != glyphs.size()) return;
+        edges.back() = line.cursorToX(int(all.size()));
+        if (edges.back() < edges[edges.size() - 2]) return;
+        m_edges = std::move(edges);
+    }
+    qreal EdgeAt(const QTextLine& line, int offset) const {
+        return m_edges.empty() ? line.cursorToX(offset) : m_edges[size_t(offset)];
+    }
+
+    // [left, right) of the line, on the screen: placed from the caret, which
+    // knows how far the text is scrolled (asked again only when the caret,
+    // the text or the field's place changes: the field measures the text
+    // before the caret for it).
+    QRect OnScreen(const QTextLine& line, qreal left, qreal right) const {
+        const int cursor = Edit()->cursorPosition();
+        const QRect place(Edit()->mapToGlobal(QPoint(0, 0)), Edit()->size());
+        if (!m_origin.valid || m_origin.cursor != cursor || m_origin.place != place) {
+            const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            m_origin = {true,        cursor,
+                        place,       caret.center().x() - EdgeAt(line, cursor),
+                        caret.top(), caret.height()};
+        }
+        const qreal origin = m_origin.x;
+        const int x = int(std::floor(origin + left + 0.5));
+        const int width = std::max(1, int(std::floor(origin + right + 0.5)) - x);
+        return QRect(place.topLeft() + QPoint(x, m_origin.top), QSize(width, m_origin.height));
+    }
+
+    struct Origin {
+        bool valid = false;
+        int cursor = 0;
+        QRect place;  // the field on the screen
+        qreal x = 0;  // where the line starts, in the field
+        int top = 0;
+        int height = 0;
+    };
+
+    mutable QString m_laidOut;
+    mutable std::unique_ptr<QTextLayout> m_layout;
+    mutable std::vector<qreal> m_edges;
+    mutable Origin m_origin;
+    mutable bool m_mixedDirections = false;
 };
 
 // The status bar and its three panels (the time, the date, the title), each
@@ -611,6 +777,10 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(TForm2::staticMetaObject.className())) {
         if (auto* dialog = qobject_cast<TForm2*>(object)) return new AboutDialogAccessible(dialog);
     }
+    if (className == QLatin1String("QWidget") && object != nullptr &&
+        object->objectName() == QLatin1String(kClientAreaName)) {
+        return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::Client);
+    }
     if (className == QLatin1String(EditField::staticMetaObject.className())) {
         if (auto* edit = qobject_cast<EditField*>(object)) return new LineEditAccessible(edit);
     }
@@ -672,8 +842,12 @@ void MendUpdate(QAccessibleEvent* event) {
             break;
         case QAccessible::TextCaretMoved:
             // The caret and the selection of a box's text, told as the box's:
-            // the box is what a screen reader holds as focused.
+            // the box is what a screen reader holds as focused. Only those the
+            // user makes in the text: a row chosen replaces the whole text,
+            // which its text field tells, and its caret and selection moves
+            // would have the row heard again in pieces.
             if (DropDown* box = BoxOfText(object)) {
+                if (box->SettingText()) return;
                 QAccessibleTextCursorEvent moved(
                     box, static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
                 PassOn(&moved);
@@ -682,6 +856,7 @@ void MendUpdate(QAccessibleEvent* event) {
             break;
         case QAccessible::TextSelectionChanged:
             if (DropDown* box = BoxOfText(object)) {
+                if (box->SettingText()) return;
                 auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
                 QAccessibleTextSelectionEvent selected(box, selection->selectionStart(),
                                                        selection->selectionEnd());
@@ -700,6 +875,7 @@ void MendUpdate(QAccessibleEvent* event) {
 
 void InstallAccessibility() {
     static const bool installed = [] {
+        InstallAtspiGuard();
         QAccessible::installFactory(ControlsFactory);
         g_nextUpdateHandler = QAccessible::installUpdateHandler(MendUpdate);
         return true;
@@ -707,10 +883,37 @@ void InstallAccessibility() {
     (void)installed;
 }
 
-void NotifyPanelCaptionChanged(Panel* panel) {
-    QAccessibleEvent name(panel, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&name);
+namespace {
 
+// Tells `object` and everything under it as created, parents first.
+void TellCreated(QAccessibleInterface* object, int depth) {
+    if (object == nullptr || depth > 16) return;
+    QAccessibleEvent created(object, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+    const int count = object->childCount();
+    for (int i = 0; i < count; ++i) TellCreated(object->child(i), depth + 1);
+}
+
+}  // namespace
+
+void TellShownLater(QWidget* widget) {
+    if (!QAccessible::isActive() || widget == nullptr || !widget->isVisible()) return;
+    TellCreated(QAccessible::queryAccessibleInterface(widget), 0);
+}
+
+namespace {
+
+// Has `text` announced by the notification object of `owner`.
+void Announce(QWidget* owner, const QString& text) {
+    QObject* announcer = PieceObject(owner, kAnnouncerName, 0);
+    announcer->setProperty("text", text);
+    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+}  // namespace
+
+void AnnounceReadouts(Panel* panel) {
     QWidget* owner = panel->parentWidget();
     if (owner == nullptr) return;
     QObject* announcer = PieceObject(owner, kAnnouncerName, 0);
@@ -724,11 +927,21 @@ void NotifyPanelCaptionChanged(Panel* panel) {
             captions << readout->Caption();
             stale = stale && readout->Caption() == readout->accessibleName();
         }
-        announcer->setProperty("text", stale ? QStringLiteral("Resultados desatualizados")
-                                             : captions.join(QStringLiteral(", ")));
-        QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
+        Announce(owner, stale ? QStringLiteral("Resultados desatualizados")
+                              : captions.join(QStringLiteral(", ")));
     });
+}
+
+void NotifyPanelCaptionChanged(Panel* panel) {
+    QAccessibleEvent name(panel, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    AnnounceReadouts(panel);
+}
+
+void AnnounceReady(QWidget* window) {
+    if (window->property("readyAnnounced").toBool()) return;
+    window->setProperty("readyAnnounced", true);
+    Announce(window, QString::fromUtf8(kReadyText));
 }
 
 }  // namespace limitcalc::ui

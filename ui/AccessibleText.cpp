@@ -142,6 +142,11 @@ void PieceTextInterface::setSelection(int, int, int) {}
 int PieceTextInterface::cursorPosition() const { return 0; }
 void PieceTextInterface::setCursorPosition(int) {}
 QRect PieceTextInterface::characterRect(int) const { return {}; }
+QRect PieceTextInterface::RangeRect(int start, int end) const {
+    QRect all;
+    for (int i = start; i < end; ++i) all |= characterRect(i);
+    return all;
+}
 int PieceTextInterface::offsetAtPoint(const QPoint&) const { return -1; }
 void PieceTextInterface::scrollToSubstring(int, int) {}
 

@@ -65,6 +65,10 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QRect characterRect(int offset) const override;
+    // The rectangle of the characters [start, end) on the screen (0 <= start
+    // < end <= length): the union of their character rectangles. A text
+    // that knows its layout answers at once, whatever the range.
+    virtual QRect RangeRect(int start, int end) const;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;

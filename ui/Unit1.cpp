@@ -388,8 +388,13 @@ void RefreshAccessibleNames(TpnlVisorPri& window) {
 }
 
 // A readout's new caption, told to assistive technology as its new value.
-void SetReadoutCaption(Panel* panel, const QString& caption) {
-    if (panel->Caption() == caption) return;
+// A result written again (a calculation that gives the same) is announced
+// again; a heading written again (the stale look once more) is not.
+void SetReadoutCaption(Panel* panel, const QString& caption, bool result = false) {
+    if (panel->Caption() == caption) {
+        if (result) AnnounceReadouts(panel);
+        return;
+    }
     panel->SetCaption(caption);
     NotifyPanelCaptionChanged(panel);
 }
@@ -794,7 +799,7 @@ void TpnlVisorPri::Apply(const limitcalc::DisplayUpdate& update) {
                 box->SetCaption(text);
                 RefreshAccessibleNames(*this);
             } else if (auto* panel = qobject_cast<Panel*>(target)) {
-                SetReadoutCaption(panel, text);
+                SetReadoutCaption(panel, text, /*result=*/true);
             } else {
                 WrongKind("caption", update.control);
             }

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QTime>
 
+#include "Accessibility.h"
 #include "Clock.h"
 #include "LocaleEnvironment.h"
 #include "NumberText.h"
@@ -71,6 +72,7 @@ void TpnlVisorPri::Timer1Timer() {
 
 void TpnlVisorPri::Timer3Timer() {
     GroupBox1->setVisible(true);
+    limitcalc::ui::TellShownLater(GroupBox1);
     Timer4->SetEnabled(true);
     Timer3->SetEnabled(false);
 }
@@ -83,18 +85,21 @@ void TpnlVisorPri::Timer4Timer() {
 
 void TpnlVisorPri::Timer5Timer() {
     GroupBox3->setVisible(true);
+    limitcalc::ui::TellShownLater(GroupBox3);
     Timer6->SetEnabled(true);
     Timer5->SetEnabled(false);
 }
 
 void TpnlVisorPri::Timer6Timer() {
     GroupBox2->setVisible(true);
+    limitcalc::ui::TellShownLater(GroupBox2);
     Timer7->SetEnabled(true);
     Timer6->SetEnabled(false);
 }
 
 void TpnlVisorPri::Timer7Timer() {
     pnlmMolduraVisor->setVisible(true);
+    limitcalc::ui::TellShownLater(pnlmMolduraVisor);
     Timer2->SetEnabled(true);
     Timer7->SetEnabled(false);
 }
@@ -106,6 +111,8 @@ void TpnlVisorPri::Timer2Timer() {
     limitcalc::RefreshImpedance(State(), ReadFields(), *this);
     limitcalc::RefreshTotalPower(State(), ReadFields(), *this);
     Timer2->SetEnabled(false);
+    // The whole window is there now: a screen reader user hears so.
+    limitcalc::ui::AnnounceReady(this);
 }
 
 void TpnlVisorPri::Timer8Timer() {

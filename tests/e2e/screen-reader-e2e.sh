@@ -36,6 +36,7 @@ bus_pid="" launcher_pid="" orca_pid=""
 stop_all() {
     # E2E_KEEP_LOG=FILE keeps Orca's whole debug log, pass or fail.
     [[ -n ${E2E_KEEP_LOG:-} && -f ${log:-} ]] && cp "$log" "$E2E_KEEP_LOG"
+    [[ -f ${work:-}/program ]] && source "$work/program"
     [[ -n $orca_pid ]] && kill "$orca_pid" 2>/dev/null
     [[ -n $launcher_pid ]] && kill "$launcher_pid" 2>/dev/null
     [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
@@ -90,17 +91,32 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-wait_for_window '^limitcalc$' || fail "no visible window named limitcalc"
-eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
-menu=${E2E_MENU_HEIGHT:-19}
-cx=$X cy=$((Y + menu))  # the client area, below the menu bar (no window manager)
+# Starts the program with Qt's accessibility on and finds its window.
+start_program() {
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    wait_for_window '^limitcalc$' || fail "no visible window named limitcalc"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"  # X Y WIDTH HEIGHT
+    menu=${E2E_MENU_HEIGHT:-19}
+    cx=$X cy=$((Y + menu))  # the client area, below the menu bar (no window manager)
+    # The rows run in subshells: the program's process and place for those after.
+    declare -p app_pid wid cx cy >"$work/program"
+}
 
-# The start-up reveal ends about 4.2 s after start, with the start-up
-# refresh. Orca comes after it: Qt tells a screen reader that a widget shown
-# later is showing but never that it became visible, so an Orca that saw the
-# hidden groups would leave them out of its flat review.
+# The second part of the table: the program started again while Orca runs,
+# as on a user's desktop, with keys pressed during the start-up reveal (Orca
+# then reads the groups while they are still hidden).
+restart_program() {
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    start_program
+    xdotool windowfocus --sync "$wid" 2>/dev/null
+    xdotool key --delay 250 Tab Tab Tab
+}
+
+start_program
+# First part: Orca starts after the start-up reveal (about 4.2 s, with the
+# start-up refresh), as when a user turns it on while the window is open.
 sleep 5
 mkdir -p "$work/prefs"
 : >"$log"
@@ -120,6 +136,8 @@ sleep 1
 #   says-once TEXT     exactly one utterance holds TEXT (after a settling pause)
 #   never TEXT         no utterance holds TEXT (after a settling pause)
 #   alive              the program still answers: a new utterance follows End
+#   restart            the program started again (Orca running), Tab pressed
+#                      three times during its start-up reveal
 #   never-told TEXT    Orca received no event whose log line holds TEXT
 #                      ("object:... for [role | name]", after a settling pause)
 #   never-exactly TEXT no utterance is TEXT, whole (after a settling pause)
@@ -165,6 +183,14 @@ steps=(
     "a new row in a drop-down box is heard once|click 250,40; key Down Down; says-once DRIVER / TWEETER"
     # A row chosen leaves the box's name as it was: no name change is told.
     "a new row: the box's unchanged name not told as changed|key Up; says ALTO FALANTE; never-told accessible-name for [combo box"
+    # Second part: Orca runs before the program starts, keys come during the
+    # start-up reveal.
+    "Orca first, keys during the reveal: the window says once that it is ready|restart; within 15; says-once Janela pronta"
+    "flat review then holds the whole form|key KP_Subtract; key --delay 150 KP_Home*14; key --delay 300 KP_Page_Up*16; says Impedância nominal (Ohms); says Equipamento; says Frequência de corte superior; says CALCULAR THRESHOLD; key KP_Subtract"
+    "flat review reads no decorative arrows|key KP_Subtract; key --delay 150 KP_Home*14; key --delay 300 KP_Page_Up*16; says Sensibilidade (dB); never ==>; key KP_Subtract"
+    "rows chosen by arrow key in a drop-down box: each row heard once, whole|click 172,223; key Down*4; says-once XTA - DP 4xx; says-once BEHRINGER - DCX 2496; says-once KLARK TEKNIK - DN 9848E; never desmarcado; never 48E selecionado"
+    "CALCULAR speaks the results|click 100,445; says THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"
+    "CALCULAR again with the same fields speaks the same results again|click 100,445; says-once THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"
 )
 
 timeout=5
@@ -205,6 +231,7 @@ alive() {
 run_row() {
     local row=$1 action verb arg k n keys actions
     current=${row%%|*}
+    source "$work/program"
     mark_row
     timeout=5
     IFS=';' read -ra actions <<<"${row#*|}"
@@ -260,6 +287,7 @@ run_row() {
                 done
                 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end within ${timeout}s"
                 ;;
+            restart) restart_program ;;
             never-told)
                 settle
                 n=$(tail -n +"$row_start" "$log" | grep -Fc -- "EVENT MANAGER: object:")

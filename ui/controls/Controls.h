@@ -269,6 +269,10 @@ public:
     void SetText(const QString& text);
     QString Text() const;
     QStringList Rows() const;
+    // Whether the box itself is setting its text just now (a row chosen by
+    // arrow key, list or type-ahead, or the program's text): the caret and
+    // selection moves in the text then are not the user's.
+    bool SettingText() const { return m_silent > 0; }
 
     // The list, built the first time it is needed: it opens far less often
     // than the program starts.

@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <limits>
 
 #include "Controls.h"
 #include "DispatchInternal.h"
@@ -65,6 +66,8 @@ DropDown::DropDown(QWidget* parent) : QComboBox(parent) {
     // is only needed when it opens (List).
     auto* edit = new QLineEdit(this);
     edit->setPalette(palette());
+    // Any text, as in an edit field (Qt's default stops at 32767).
+    edit->setMaxLength(std::numeric_limits<int>::max());
     // The box completes nothing (type-ahead is its own), yet QComboBox makes
     // a field that has no completer one of its own, with a filter model over
     // the rows, only for it to be removed just below; a field that already

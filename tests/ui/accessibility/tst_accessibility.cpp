@@ -16,9 +16,11 @@
 #include <QTestEventList>
 #include <QTimer>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
+#include "Accessibility.h"
 #include "AccessibleText.h"
 #include "CalcState.h"
 #include "Controls.h"
@@ -80,6 +82,13 @@ private slots:
     void aboutDialogPassages();
     void dropDownEvents_data();
     void dropDownEvents();
+    void revealTellsEachGroup();
+    void decorationLeftOut();
+    void readyAnnouncedOnce();
+    void hostileTextCalls_data();
+    void hostileTextCalls();
+    void characterRectangles_data();
+    void characterRectangles();
 
 private:
     std::unique_ptr<TpnlVisorPri> m_window;
@@ -347,13 +356,18 @@ void TestAccessibility::readoutsBeforeAndAfterCalcular() {
         QCOMPARE(CountTold(panel, QAccessible::DescriptionChanged), 0);
     }
 
-    // The same result again changes nothing, and tells nothing.
+    // The same result again changes no name, and is announced again: the
+    // user who pressed CALCULAR hears the answer every time.
     g_told.clear();
     Dispatch([&w] { w.Button1Click(); });
-    QTest::qWait(20);
-    QVERIFY(g_told.empty());
+    QTRY_COMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QStringLiteral("THRESHOLD = 4dBu, ATTACK = 1ms, RELEASE = 20 ms"));
+    for (Panel* panel : {w.Panel3, w.Panel4, w.Panel5}) {
+        QCOMPARE(CountTold(panel, QAccessible::NameChanged), 0);
+    }
 
     // Stale again: the headings, and the change said.
+    g_told.clear();
     Dispatch([&w] { w.Edit7Change(); });
     QTRY_COMPARE(CountAnnounced(), 1);
     QCOMPARE(Announced(&w), QStringLiteral("Resultados desatualizados"));
@@ -635,6 +649,238 @@ void TestAccessibility::aboutDialogPassages() {
                                          "e drivers."));
 }
 
+// The objects the client area shows assistive technology, by name.
+QStringList ClientChildren(TpnlVisorPri& w) {
+    QAccessibleInterface* client = Interface(w.centralWidget());
+    QStringList names;
+    for (int i = 0; i < client->childCount(); ++i) {
+        QAccessibleInterface* child = client->child(i);
+        names << (child != nullptr && child->object() != nullptr ? child->object()->objectName()
+                                                                 : QStringLiteral("?"));
+        if (child != nullptr) {
+            [&] { QCOMPARE(client->indexOfChild(child), i); }();
+        }
+    }
+    return names;
+}
+
+void TestAccessibility::revealTellsEachGroup() {
+    // A screen reader that read a group while the reveal still hid it keeps
+    // it as invisible unless the group is told as created when it shows: each
+    // step tells its group and everything in it, the group first; the client
+    // area lists the groups shown so far, at the index it tells.
+    TpnlVisorPri w;
+    for (Timer* timer : {w.Timer1, w.Timer8}) timer->SetEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList groups{"GroupBox1", "GroupBox3", "GroupBox2", "pnlmMolduraVisor"};
+    for (const QString& group : groups) QVERIFY(!ClientChildren(w).contains(group));
+
+    struct Step {
+        void (TpnlVisorPri::*handler)();
+        QWidget* group;
+        QWidget* inside;
+    };
+    const Step steps[] = {
+        {&TpnlVisorPri::Timer3Timer, w.GroupBox1, w.Edit1},
+        {&TpnlVisorPri::Timer4Timer, nullptr, nullptr},
+        {&TpnlVisorPri::Timer5Timer, w.GroupBox3, w.ComboBox1},
+        {&TpnlVisorPri::Timer6Timer, w.GroupBox2, w.Edit7},
+        {&TpnlVisorPri::Timer7Timer, w.pnlmMolduraVisor, w.Panel3},
+    };
+    QStringList shown;
+    for (const Step& step : steps) {
+        g_told.clear();
+        (w.*step.handler)();
+        if (step.group == nullptr) {
+            QCOMPARE(
+                std::count_if(g_told.begin(), g_told.end(),
+                              [](const Told& t) { return t.type == QAccessible::ObjectCreated; }),
+                0);
+            continue;
+        }
+        shown << step.group->objectName();
+        QCOMPARE(CountTold(step.group, QAccessible::ObjectCreated), 1);
+        QCOMPARE(CountTold(step.inside, QAccessible::ObjectCreated), 1);
+        const auto first = std::find_if(g_told.begin(), g_told.end(), [](const Told& t) {
+            return t.type == QAccessible::ObjectCreated;
+        });
+        QVERIFY(first != g_told.end());
+        QCOMPARE(first->object, step.group);
+        // Only what is there: nothing hidden for good is told.
+        QCOMPARE(CountTold(w.Edit8, QAccessible::ObjectCreated), 0);
+        const QStringList children = ClientChildren(w);
+        for (const QString& group : groups) {
+            QCOMPARE(children.contains(group), shown.contains(group));
+        }
+        QAccessibleInterface* iface = Interface(step.group);
+        QVERIFY(!iface->state().invisible);
+    }
+}
+
+void TestAccessibility::decorationLeftOut() {
+    // The "==>>" before each sensitivity field is drawn, not read: it is in
+    // no container's children, so flat review does not say "equals equals
+    // greater greater".
+    std::vector<QAccessibleInterface*> found;
+    Walk(Interface(m_window.get()), found);
+    for (QAccessibleInterface* iface : found) {
+        const QString name = iface->text(QAccessible::Name);
+        QVERIFY2(!name.contains(QLatin1String("==>")), qPrintable(name));
+    }
+    for (QWidget* arrow :
+         {static_cast<QWidget*>(m_window->Label11), static_cast<QWidget*>(m_window->Label6)}) {
+        QAccessibleInterface* group = Interface(arrow->parentWidget());
+        QCOMPARE(group->indexOfChild(Interface(arrow)), -1);
+    }
+    // The fields beside them still are.
+    QVERIFY(Interface(m_window->GroupBox6)->indexOfChild(Interface(m_window->Edit7)) >= 0);
+}
+
+void TestAccessibility::readyAnnouncedOnce() {
+    // Once the reveal has shown everything and the start-up refresh is done,
+    // the window says it is ready, once.
+    TpnlVisorPri w;
+    for (Timer* timer : {w.Timer1, w.Timer8}) timer->SetEnabled(false);
+    g_told.clear();
+    for (auto step :
+         {&TpnlVisorPri::Timer3Timer, &TpnlVisorPri::Timer4Timer, &TpnlVisorPri::Timer5Timer,
+          &TpnlVisorPri::Timer6Timer, &TpnlVisorPri::Timer7Timer}) {
+        (w.*step)();
+    }
+    QCOMPARE(CountAnnounced(), 0);
+    w.Timer2Timer();
+    QCOMPARE(CountAnnounced(), 1);
+    QCOMPARE(Announced(&w), QString::fromUtf8(kReadyText));
+    w.Timer2Timer();
+    QCOMPARE(CountAnnounced(), 1);
+}
+
+void TestAccessibility::hostileTextCalls_data() {
+    // Calls as any client may make them, on "12345": every offset clamped to
+    // the text (a start after the end is the range the other way round);
+    // what the text then holds, and where the caret is.
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("delete everything") << "delete" << INT_MIN << INT_MAX << "" << 0;
+    QTest::newRow("delete reversed") << "delete" << 4 << 1 << "15" << 1;
+    QTest::newRow("delete past the end") << "delete" << 6 << INT_MAX << "12345" << 5;
+    QTest::newRow("delete from -1") << "delete" << -1 << 2 << "345" << 0;
+    QTest::newRow("insert before the start") << "insert" << INT_MIN << 0 << "yz12345" << 2;
+    QTest::newRow("insert past the end") << "insert" << INT_MAX << 0 << "12345yz" << 7;
+    QTest::newRow("replace everything") << "replace" << INT_MAX << INT_MIN << "yz" << 2;
+    QTest::newRow("replace inside") << "replace" << 1 << 3 << "1yz45" << 3;
+    QTest::newRow("select everything") << "select" << INT_MIN << INT_MAX << "12345" << 5;
+    QTest::newRow("select reversed") << "select" << INT_MAX << INT_MIN << "12345" << 5;
+    QTest::newRow("caret before the start") << "caret" << INT_MIN << 0 << "12345" << 0;
+    QTest::newRow("caret past the end") << "caret" << INT_MAX << 0 << "12345" << 5;
+    QTest::newRow("scroll past the end") << "scroll" << INT_MIN << INT_MAX << "12345" << 5;
+}
+
+void TestAccessibility::hostileTextCalls() {
+    // On an edit field and on a drop-down box's text alike; no call leaves an
+    // undo record (a client setting long texts again and again would have it
+    // grow without bound).
+    QFETCH(QString, call);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    TpnlVisorPri& w = *m_window;
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(w.Edit3), w.ComboBox1->lineEdit()}) {
+        edit->setText(QStringLiteral("12345"));
+        QAccessibleInterface* iface = Interface(edit);
+        QAccessibleTextInterface* textIface = iface->textInterface();
+        QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+        QVERIFY(textIface != nullptr && editable != nullptr);
+        if (call == QLatin1String("delete")) editable->deleteText(a, b);
+        if (call == QLatin1String("insert")) editable->insertText(a, QStringLiteral("yz"));
+        if (call == QLatin1String("replace")) editable->replaceText(a, b, QStringLiteral("yz"));
+        if (call == QLatin1String("select")) textIface->setSelection(0, a, b);
+        if (call == QLatin1String("caret")) textIface->setCursorPosition(a);
+        if (call == QLatin1String("scroll")) textIface->scrollToSubstring(a, b);
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(textIface->cursorPosition(), caret);
+        QVERIFY(!edit->isUndoAvailable());
+        if (call == QLatin1String("select")) {
+            int start = -1, end = -1;
+            textIface->selection(0, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, 5);
+        }
+    }
+    // A drop-down box's text is no shorter than a field's.
+    QCOMPARE(w.ComboBox1->lineEdit()->maxLength(), w.Edit3->maxLength());
+}
+
+void TestAccessibility::characterRectangles_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("digits") << QStringLiteral("12,5 dBu");
+    QTest::newRow("right to left") << QStringLiteral("שלום 12");
+    QTest::newRow("surrogate pairs") << QStringLiteral("8\U0001D11E9\U0001F600");
+}
+
+void TestAccessibility::characterRectangles() {
+    // Each character's rectangle on the screen, from the field's line
+    // layout: inside the field's row, each one wide, none overlapping; the
+    // caret's character starts at the caret; a range is the union of its
+    // characters; outside the text, nothing.
+    QFETCH(QString, text);
+    TpnlVisorPri& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QLineEdit* edit = w.Edit5;
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    QAccessibleTextInterface* iface = Interface(edit)->textInterface();
+    const QRect field(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    QRect all;
+    int widths = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QRect rect = iface->characterRect(i);
+        QVERIFY2(rect.width() > 0 && rect.height() > 0, qPrintable(QString::number(i)));
+        QVERIFY(rect.top() >= field.top() && rect.bottom() <= field.bottom());
+        if (!text[i].isLowSurrogate()) widths += rect.width();
+        all |= rect;
+    }
+    // The characters side by side: their widths add up to the whole (within
+    // a pixel of rounding each).
+    const int pieces =
+        int(std::count_if(text.begin(), text.end(), [](QChar c) { return !c.isLowSurrogate(); }));
+    QVERIFY2(std::abs(all.width() - widths) <= pieces,
+             qPrintable(QStringLiteral("%1 vs %2").arg(all.width()).arg(widths)));
+    auto* pieceText = dynamic_cast<PieceTextInterface*>(iface);
+    QVERIFY(pieceText != nullptr);
+    QVERIFY(std::abs(pieceText->RangeRect(0, int(text.size())).width() - all.width()) <= 1);
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QRect first = iface->characterRect(0);
+    const int caretX = edit->mapToGlobal(caret.center()).x();
+    QVERIFY2(
+        std::abs(first.left() - caretX) <= 1 || std::abs(first.right() + 1 - caretX) <= 1,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(first.left()).arg(first.right()).arg(caretX)));
+    for (int outside : {INT_MIN, -1, int(text.size()), INT_MAX}) {
+        QVERIFY(iface->characterRect(outside).isNull());
+    }
+    // Each character where the field itself puts the caret before it: one
+    // of its edges (the left one in left-to-right text) at the caret.
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate()) continue;
+        edit->setCursorPosition(i);
+        const int at =
+            edit->mapToGlobal(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()).x();
+        const QRect rect = iface->characterRect(i);
+        QVERIFY2(std::abs(rect.left() - at) <= 1 || std::abs(rect.right() + 1 - at) <= 1,
+                 qPrintable(QStringLiteral("character %1 at %2-%3, the caret before it at %4")
+                                .arg(i)
+                                .arg(rect.left())
+                                .arg(rect.right() + 1)
+                                .arg(at)));
+    }
+}
+
 QTEST_MAIN(TestAccessibility)
 #include "tst_accessibility.moc"
 
@@ -659,9 +905,18 @@ void TestAccessibility::dropDownEvents_data() {
     row.addKeyClick(Qt::Key_Down);
     QTest::newRow("caret moves") << caret << true << true << false << 0 << false;
     QTest::newRow("selection") << select << true << false << true << 0 << false;
-    QTest::newRow("row chosen, box named by its label") << row << true << true << true << 0 << true;
+    // A row chosen is told by the text field's new text alone: the caret and
+    // selection moves of the replaced text would have the row read in pieces.
+    QTest::newRow("row chosen, box named by its label")
+        << row << true << false << false << 0 << true;
     // A box named by its text: the name does change with the row.
-    QTest::newRow("row chosen, box named by its text") << row << false << true << true << 1 << true;
+    QTest::newRow("row chosen, box named by its text")
+        << row << false << false << false << 1 << true;
+    QTestEventList typed;
+    typed.addKeyClick(Qt::Key_End);
+    typed.addKeyClicks(QStringLiteral("zz"));
+    typed.addKeyClick(Qt::Key_Left);
+    QTest::newRow("typing and the caret after it") << typed << true << true << false << 0 << true;
 }
 
 void TestAccessibility::dropDownEvents() {
@@ -691,7 +946,11 @@ void TestAccessibility::dropDownEvents() {
     QCOMPARE(CountTold(box, QAccessible::ValueChanged), valueChanges);
     QCOMPARE(CountTold(text, QAccessible::TextCaretMoved), 0);
     QCOMPARE(CountTold(text, QAccessible::TextSelectionChanged), 0);
-    QCOMPARE(CountTold(text, QAccessible::TextUpdated) > 0, textChanges);
+    QCOMPARE(CountTold(text, QAccessible::TextUpdated) +
+                     CountTold(text, QAccessible::TextInserted) +
+                     CountTold(text, QAccessible::TextRemoved) >
+                 0,
+             textChanges);
 
     // The box's text as its text field's: caret, selection and pieces.
     QAccessibleTextInterface* boxText = Interface(box)->textInterface();
