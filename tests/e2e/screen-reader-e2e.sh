@@ -343,8 +343,11 @@ cli_results=$(LC_ALL=pt_BR.UTF-8 "$cli" --impedance 8 --count 2 --gain 26 --amp-
     --cutoff 1200 --compression max | awk 'NR >= 3 { printf "%s%s", sep, $0; sep = ", " }')
 [[ $cli_results == "THRESHOLD = "* ]] || fail "limitcalc-cli gave no results: $cli_results"
 
+# The rows may have started the program again in their subshells: end the
+# one running now.
+. "$work/program"
 kill "$app_pid" 2>/dev/null
-wait "$app_pid" 2>/dev/null
+for ((n = 0; n < 100; n++)); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 mark_row
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
