@@ -16,6 +16,10 @@
 #                    --app-id=ID --icon-sizes=16,32,...
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 
 source='' builder='' scratch='' version='' app_id='' icon_sizes='' man=0 completion=0
 for arg in "$@"; do
@@ -165,7 +169,7 @@ for program in limitcalc-cli limitcalc; do
         fail "$program carries no build id"
     elif [ ! -f "$symbols" ]; then
         fail "limitcalc-dbgsym has no symbols for $program (build id $id)"
-    elif ! readelf -S "$symbols" | grep -q '\.debug_info'; then
+    elif ! grep -q '\.debug_info' <<<"$(readelf -S "$symbols")"; then
         fail "the symbols of $program in limitcalc-dbgsym hold no debugging information"
     fi
 done
