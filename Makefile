@@ -1,4 +1,5 @@
-# The two commands of the README, plus a few for developers.
+# The two commands of the README, plus a few for developers (scripts/make
+# runs them where make itself is not installed yet).
 #   make run    installs what is missing, builds, opens the program
 #   make test   installs what is missing, builds, runs every test
 

@@ -141,6 +141,34 @@ needs libqt6core6
 # The window is laid out for the metrics of Liberation Sans (for Arial).
 grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
     fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
+# The menu and the status bar take the desktop's font, which is fontconfig's
+# sans-serif where no desktop sets one: with only the fonts that the package
+# depends on, that must be a proportional face (with the layout's fonts
+# alone, fontconfig falls back on Liberation Mono).
+needs fonts-dejavu-core
+font_dirs=()
+for font_package in fonts-dejavu-core fonts-liberation2; do
+    while IFS= read -r file; do
+        case $file in *.ttf) font_dirs+=("$(dirname "$file")") ;; esac
+    done < <(dpkg -L "$font_package" 2>/dev/null)
+done
+if [ ${#font_dirs[@]} -eq 0 ]; then
+    fail "fonts-dejavu-core and fonts-liberation2 are not installed here to check the desktop font"
+else
+    {
+        echo '<?xml version="1.0"?>'
+        echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+        echo '<fontconfig>'
+        printf '  <dir>%s</dir>\n' $(printf '%s\n' "${font_dirs[@]}" | sort -u)
+        echo '  <include ignore_missing="yes">/etc/fonts/conf.d</include>'
+        echo "  <cachedir>$scratch/fontconfig-cache</cachedir>"
+        echo '</fontconfig>'
+    } >"$scratch/fonts.conf"
+    # fontconfig's spacing: 100 mono, 90 dual width, 110 charcell; none for proportional.
+    sans=$(FONTCONFIG_FILE=$scratch/fonts.conf fc-match -f '%{family[0]}:%{spacing}' sans-serif)
+    [ "${sans#*:}" = "" ] ||
+        fail "with only the package's fonts, sans-serif is the fixed-pitch face ${sans%:*}"
+fi
 
 # Every file belongs to root and lives under /usr.
 if bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"') && [ -n "$bad" ]; then
