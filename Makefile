@@ -37,8 +37,10 @@ build: configure
 run: build
 	@scripts/run-window $(BUILD)
 
+# Every test but the slow one (label slow: a fresh Debian root built from
+# nothing), which CI runs once after them: ctest -L slow in $(BUILD).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 bench: build
 	@scripts/run-bench $(BUILD)

@@ -54,8 +54,10 @@ case $scratch in
 esac
 rm -rf -- "$scratch"
 mkdir -p -- "$scratch" || die "cannot create $scratch"
-jobs=$(($(nproc 2>/dev/null || echo 4) / 2))
-[ "$jobs" -ge 1 ] || jobs=1
+# Each build gets every core: they wait on different steps (configure, the
+# tests, lintian's unpacking) much of the time, so on 2 cores the pair ends
+# sooner this way than with one core each.
+jobs=$(nproc 2>/dev/null || echo 2)
 "$builder" --source="$source" --work="$scratch/work-a" --out="$scratch/out-a" --jobs="$jobs" \
     -- -us -uc >"$scratch/build-a.log" 2>&1 &
 first=$!
