@@ -93,8 +93,12 @@ cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 in_root sh -c 'command -v make' >/dev/null && die "the fresh root already has make"
 
-# ---- 1. The README's first command, as root, without a display
-step "scripts/make run in the fresh root"
+# ---- 1. The README's first command, as root, without a display, in a copy of
+# the fresh root (the package's build below gets the root untouched)
+step "scripts/make run in a copy of the fresh root"
+package_root=$root
+root=$scratch/readme-root
+cp -a "$package_root" "$root" || die "cannot copy the fresh root"
 copy_source "$root/root/limitcalc"
 in_root bash -c "cd /root/limitcalc && scripts/make run JOBS=$jobs </dev/null" \
     >"$scratch/make-run.log" 2>&1 ||
@@ -104,7 +108,8 @@ for said in 'No display found' '    apt-get install xvfb xauth' 'THRESHOLD = 4dB
         die "scripts/make run did not say '$said':"$'\n'"$(tail -n 30 "$scratch/make-run.log")"
 done
 grep -q 'sudo' "$scratch/make-run.log" && die "the hint for root names sudo: $(grep sudo "$scratch/make-run.log")"
-rm -rf "$root/root/limitcalc"
+rm -rf "$root"
+root=$package_root
 
 # ---- 2. The package, from its Build-Depends alone, by a user, offline
 step "the Build-Depends (apt-get build-dep) in the fresh root"
@@ -120,6 +125,9 @@ in_root --no-network runuser -u builder -- env HOME=/home/builder \
     bash -c "cd /home/builder/limitcalc && dpkg-buildpackage -us -uc -b -j$jobs" \
     >"$scratch/build.log" 2>&1 ||
     die "dpkg-buildpackage failed in the fresh root: $(tail -n 60 "$scratch/build.log")"
+# What the build's own tests said (CTest's closing line).
+grep -E '^[0-9]+% tests passed' "$scratch/build.log" ||
+    die "the package's build ran no tests: $(tail -n 30 "$scratch/build.log")"
 deb=$(cd "$root/home/builder" && ls limitcalc_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || die "the build left no limitcalc_*.deb: $(ls "$root/home/builder")"
 
@@ -130,5 +138,11 @@ in_root apt-get install -y -qq --no-install-recommends autopkgtest >"$scratch/au
 in_root bash -c "cd /home/builder && autopkgtest --output-dir=/home/builder/autopkgtest \
     limitcalc/ ./$deb -- null" >"$scratch/autopkgtest.log" 2>&1 ||
     die "autopkgtest failed: $(tail -n 60 "$scratch/autopkgtest.log")"
+# Each check by name, with its outcome; both must have run and passed.
+cat "$root/home/builder/autopkgtest/summary"
+for check in cli-examples window-xvfb; do
+    grep -Eq "^$check +PASS" "$root/home/builder/autopkgtest/summary" ||
+        die "the autopkgtest check $check did not pass"
+done
 step
 echo "the README's first command, the package's build and its autopkgtest checks pass in a fresh root"
