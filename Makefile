@@ -37,8 +37,8 @@ build: configure
 run: build
 	@scripts/run-window $(BUILD)
 
-# Every test but the slow one (label slow: a fresh Debian root built from
-# nothing), which CI runs once after them: ctest -L slow in $(BUILD).
+# Every test but the slow one (label slow: a fresh Debian root made from
+# nothing, where CI runs this very command): ctest -L slow in $(BUILD).
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
@@ -75,5 +75,5 @@ cross-test:
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x \
+	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x build-fresh-root \
 	       $(BUILD)-soft-extended

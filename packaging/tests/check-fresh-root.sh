@@ -4,7 +4,9 @@
 #  1. the README's first command, scripts/make run, run as root in a copy of
 #     the source: it installs what it needs (make included), builds, and,
 #     with no display, prints the hint (apt-get without sudo, for root) and
-#     the terminal tool's calculation;
+#     the terminal tool's calculation; with --make-test, then the README's
+#     second command, scripts/make test, there: every test (CI runs its tests
+#     this way, so that one run proves both the README and the tests);
 #  2. the package built there as Debian builds it: the Build-Depends alone
 #     installed (apt-get build-dep), dpkg-buildpackage -us -uc -b run by a
 #     user who is not root, with no network, its tests included;
@@ -13,12 +15,17 @@
 # Skips (77) where this machine cannot make such a root (not root, no
 # debootstrap, no mirror in apt's sources).
 #
-#   check-fresh-root.sh SOURCE SCRATCH [JOBS]
+#   check-fresh-root.sh [--make-test] SOURCE SCRATCH [JOBS]
 # SCRATCH is emptied first and removed at the end unless a step failed (then
 # its logs stay there). Each step prints its time in seconds.
 set -uo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
+make_test=0
+if [ "${1:-}" = --make-test ]; then
+    make_test=1
+    shift
+fi
 source=$(realpath "$1")
 scratch=$(realpath -m "$2")
 jobs=${3:-$(nproc 2>/dev/null || echo 2)}
@@ -47,9 +54,12 @@ die() {
     echo "FAIL: $*"
     exit 1
 }
-# Runs a command in the root, with /dev and a /proc of its own mounted in a
-# private mount namespace (gone when the command ends); "--no-network" first
-# also gives it a network namespace without any interface but loopback.
+# Runs a command in the root, with /dev, /sys and a /proc of its own mounted in
+# a private mount namespace (gone when the command ends), and the machine's
+# cache of downloaded packages (so that a package is downloaded once for
+# both); "--no-network" first also gives it a network namespace without any
+# interface but loopback. CI's setting goes in (a missing tool then fails the
+# tests there too), the rest of this environment does not.
 in_root() {
     local net=()
     if [ "$1" = --no-network ]; then
@@ -59,10 +69,13 @@ in_root() {
     unshare --mount --pid --fork "${net[@]}" -- bash -c '
         root=$1
         shift
-        mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev" &&
-            mount -t proc proc "$root/proc" || exit 1
+        for tree in dev sys; do
+            mount --rbind "/$tree" "$root/$tree" && mount --make-rslave "$root/$tree" || exit 1
+        done
+        mount -t proc proc "$root/proc" || exit 1
+        mount --bind /var/cache/apt/archives "$root/var/cache/apt/archives" || exit 1
         exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-            LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"' in_root "$root" "$@"
+            LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} "$@"' in_root "$root" "$@"
 }
 step_start=0
 step() {
@@ -99,6 +112,10 @@ step "scripts/make run in a copy of the fresh root"
 package_root=$root
 root=$scratch/readme-root
 cp -a "$package_root" "$root" || die "cannot copy the fresh root"
+# A clone, as the newcomer has it, with the files of the source that are not
+# committed yet laid over it.
+git clone -q --no-hardlinks "$source" "$root/root/limitcalc" ||
+    die "cannot clone $source into the fresh root"
 copy_source "$root/root/limitcalc"
 in_root bash -c "cd /root/limitcalc && scripts/make run JOBS=$jobs </dev/null" \
     >"$scratch/make-run.log" 2>&1 ||
@@ -108,6 +125,13 @@ for said in 'No display found' '    apt-get install xvfb xauth' 'THRESHOLD = 4dB
         die "scripts/make run did not say '$said':"$'\n'"$(tail -n 30 "$scratch/make-run.log")"
 done
 grep -q 'sudo' "$scratch/make-run.log" && die "the hint for root names sudo: $(grep sudo "$scratch/make-run.log")"
+if [ "$make_test" = 1 ]; then
+    step "scripts/make test in the same root"
+    # Its output goes on as it comes, for CI's log.
+    in_root bash -c "cd /root/limitcalc && scripts/make test JOBS=$jobs </dev/null" 2>&1 |
+        tee "$scratch/make-test.log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || die "scripts/make test failed in the fresh root"
+fi
 rm -rf "$root"
 root=$package_root
 
