@@ -55,11 +55,10 @@ die() {
     exit 1
 }
 # Runs a command in the root, with /dev, /sys and a /proc of its own mounted in
-# a private mount namespace (gone when the command ends), and the machine's
-# cache of downloaded packages (so that a package is downloaded once for
-# both); "--no-network" first also gives it a network namespace without any
-# interface but loopback. CI's setting goes in (a missing tool then fails the
-# tests there too), the rest of this environment does not.
+# a private mount namespace (gone when the command ends); "--no-network" first
+# also gives it a network namespace without any interface but loopback. CI's
+# setting goes in (a missing tool then fails the tests there too), the rest of
+# this environment does not.
 in_root() {
     local net=()
     if [ "$1" = --no-network ]; then
@@ -73,7 +72,6 @@ in_root() {
             mount --rbind "/$tree" "$root/$tree" && mount --make-rslave "$root/$tree" || exit 1
         done
         mount -t proc proc "$root/proc" || exit 1
-        mount --bind /var/cache/apt/archives "$root/var/cache/apt/archives" || exit 1
         exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
             LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} "$@"' in_root "$root" "$@"
 }
@@ -104,6 +102,14 @@ rm -f "$root/etc/apt/sources.list"
 cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null
 [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The packages this machine has downloaded already, linked into a root's own
+# cache (apt checks each against its list before use), so that they are not
+# downloaded again; a cache of its own, because apt does not wait for the
+# lock of a cache that another apt is using. Where the scratch folder is on
+# another file system than the cache, the root downloads what it needs.
+seed_cache() {
+    cp -l /var/cache/apt/archives/*.deb "$1/var/cache/apt/archives/" 2>/dev/null || true
+}
 in_root sh -c 'command -v make' >/dev/null && die "the fresh root already has make"
 
 # ---- 1. The README's first command, as root, without a display, in a copy of
@@ -112,6 +118,7 @@ step "scripts/make run in a copy of the fresh root"
 package_root=$root
 root=$scratch/readme-root
 cp -a "$package_root" "$root" || die "cannot copy the fresh root"
+seed_cache "$root"
 # A clone, as the newcomer has it, with the files of the source that are not
 # committed yet laid over it.
 git clone -q --no-hardlinks "$source" "$root/root/limitcalc" ||
@@ -137,6 +144,7 @@ root=$package_root
 
 # ---- 2. The package, from its Build-Depends alone, by a user, offline
 step "the Build-Depends (apt-get build-dep) in the fresh root"
+seed_cache "$root"
 in_root useradd --create-home builder || die "cannot add the user builder"
 copy_source "$root/home/builder/limitcalc"
 in_root chown -R builder:builder /home/builder/limitcalc
