@@ -54,6 +54,11 @@ case $scratch in
 esac
 rm -rf -- "$scratch"
 mkdir -p -- "$scratch" || die "cannot create $scratch"
+# The temporary files of the tools run here (lintian leaves some behind) go
+# into a folder of this check's own, removed at its end.
+export TMPDIR=$scratch/tmp
+mkdir -p -- "$TMPDIR" || die "cannot create $TMPDIR"
+trap 'rm -rf -- "$scratch/tmp"' EXIT
 # Each build gets every core: they wait on different steps (configure, the
 # tests, lintian's unpacking) much of the time, so on 2 cores the pair ends
 # sooner this way than with one core each.
