@@ -1,4 +1,5 @@
-# The two commands of the README, plus a few for developers.
+# The two commands of the README, plus a few for developers (scripts/make
+# runs them where make itself is not installed yet).
 #   make run    installs what is missing, builds, opens the program
 #   make test   installs what is missing, builds, runs every test
 
@@ -36,8 +37,10 @@ build: configure
 run: build
 	@scripts/run-window $(BUILD)
 
+# Every test but the slow one (label slow: a fresh Debian root made from
+# nothing, where CI runs this very command): ctest -L slow in $(BUILD).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE slow
 
 bench: build
 	@scripts/run-bench $(BUILD)
@@ -73,5 +76,5 @@ cross-test:
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz $(CROSS_ARCHES:%=build-cross-%) \
+	rm -rf $(BUILD) build-sanitize build-fuzz $(CROSS_ARCHES:%=build-cross-%) build-fresh-root \
 	       $(BUILD)-soft-extended

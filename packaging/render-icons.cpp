@@ -1,7 +1,12 @@
-// Build step: writes the program's icon into an icon-theme tree, one PNG per
-// size, scaled from the same pixel art the window uses.
+// Renders the program's icon into an icon-theme tree, one PNG per size,
+// scaled from the same pixel art the window uses. The rendered tree is kept
+// in the source (packaging/icons), so that a build, a cross build too,
+// installs it without running a program of its own; the check mode proves
+// that the kept files are what the window's pixel art gives now.
 //
-//   render-icons OUTDIR NAME SIZE...   writes OUTDIR/<SIZE>x<SIZE>/apps/NAME.png
+//   render-icons OUTDIR NAME SIZE...          writes OUTDIR/<SIZE>x<SIZE>/apps/NAME.png
+//   render-icons --check DIR NAME SIZE...     exit status 1, naming each file, where
+//                                             DIR's icons are missing or differ in a pixel
 
 #include <charconv>
 #include <cstdio>
@@ -27,8 +32,15 @@ bool ParseSize(const char* text, int& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    if (check) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: render-icons OUTDIR NAME SIZE...\n");
+        std::fprintf(stderr,
+                     "usage: render-icons OUTDIR NAME SIZE...\n"
+                     "       render-icons --check DIR NAME SIZE...\n");
         return 2;
     }
     const QString outDir = QString::fromLocal8Bit(argv[1]);
@@ -45,6 +57,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int differing = 0;
     for (int i = 3; i < argc; ++i) {
         int size = 0;
         if (!ParseSize(argv[i], size)) {
@@ -56,16 +69,35 @@ int main(int argc, char** argv) {
         const QString dir = outDir + QLatin1Char('/') + sizeText + QLatin1Char('x') + sizeText +
                             QLatin1String("/apps");
         const QString file = dir + QLatin1Char('/') + name + QLatin1String(".png");
+        const QImage rendered = limitcalc::ScaleIconNearest(source, size);
+        if (check) {
+            // Compared pixel by pixel in one format, so that another PNG
+            // encoder's bytes for the same picture do not count.
+            const QImage kept(file);
+            if (kept.isNull()) {
+                std::fprintf(stderr, "render-icons: %s is missing or not an image\n",
+                             qPrintable(QDir::toNativeSeparators(file)));
+                ++differing;
+            } else if (kept.convertToFormat(QImage::Format_ARGB32) !=
+                       rendered.convertToFormat(QImage::Format_ARGB32)) {
+                std::fprintf(stderr,
+                             "render-icons: %s is not the icon rendered now (render it anew "
+                             "with: render-icons OUTDIR %s SIZE...)\n",
+                             qPrintable(QDir::toNativeSeparators(file)), argv[2]);
+                ++differing;
+            }
+            continue;
+        }
         if (!QDir().mkpath(dir)) {
             std::fprintf(stderr, "render-icons: cannot create the folder %s\n",
                          qPrintable(QDir::toNativeSeparators(dir)));
             return 1;
         }
-        if (!limitcalc::ScaleIconNearest(source, size).save(file, "PNG")) {
+        if (!rendered.save(file, "PNG")) {
             std::fprintf(stderr, "render-icons: cannot write %s\n",
                          qPrintable(QDir::toNativeSeparators(file)));
             return 1;
         }
     }
-    return 0;
+    return differing == 0 ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 # Sourced by the scripts that run the real program on a private X server.
+source "$(dirname "${BASH_SOURCE[0]}")/skip-test.sh"
 #
 #   start_private_x WORKDIR [WIDTHxHEIGHT]
 # starts Xvfb (1280x1024 unless given, 24 bits, 96 dpi, no TCP) on the first free display,
 # sets xvfb_pid, and exports DISPLAY, a private XDG_RUNTIME_DIR under WORKDIR,
-# the xcb platform and the C.UTF-8 locale for the programs started after it.
+# the xcb platform and the C.UTF-8 locale (no LANGUAGE) for the programs started after it.
 # Returns 1, with Xvfb's output on stderr, when the server does not come up.
 start_private_x() {
     local work=$1 size=${2:-1280x1024}
@@ -23,6 +24,7 @@ start_private_x() {
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
+    unset LANGUAGE
 }
 
 #   wait_for_window NAME_REGEX [TENTHS]
@@ -40,14 +42,11 @@ wait_for_window() {
 }
 
 #   require_tools TOOL...
-# exits with status 77 (skipped) when one of the tools is not installed.
+# skips the test (skip_test) when one of the tools is not installed.
 require_tools() {
     local tool
     for tool in "$@"; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed"
-            exit 77
-        fi
+        command -v "$tool" >/dev/null 2>&1 || skip_test "$tool is not installed"
     done
 }
 

@@ -16,6 +16,10 @@
 #                    --app-id=ID --icon-sizes=16,32,...
 #                    --man=0|1 --completion=0|1
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 
 source='' builder='' scratch='' version='' app_id='' icon_sizes='' man=0 completion=0
 for arg in "$@"; do
@@ -50,8 +54,15 @@ case $scratch in
 esac
 rm -rf -- "$scratch"
 mkdir -p -- "$scratch" || die "cannot create $scratch"
-jobs=$(($(nproc 2>/dev/null || echo 4) / 2))
-[ "$jobs" -ge 1 ] || jobs=1
+# The temporary files of the tools run here (lintian leaves some behind) go
+# into a folder of this check's own, removed at its end.
+export TMPDIR=$scratch/tmp
+mkdir -p -- "$TMPDIR" || die "cannot create $TMPDIR"
+trap 'rm -rf -- "$scratch/tmp"' EXIT
+# Each build gets every core: they wait on different steps (configure, the
+# tests, lintian's unpacking) much of the time, so on 2 cores the pair ends
+# sooner this way than with one core each.
+jobs=$(nproc 2>/dev/null || echo 2)
 "$builder" --source="$source" --work="$scratch/work-a" --out="$scratch/out-a" --jobs="$jobs" \
     -- -us -uc >"$scratch/build-a.log" 2>&1 &
 first=$!
@@ -139,6 +150,34 @@ grep -qF 'fonts-liberation2 | fonts-liberation' <<<"$depends" ||
     fail "Depends lacks the layout's font (fonts-liberation2 | fonts-liberation): '$depends'"
 # Qt's own texts (a field's context menu) in the user's language.
 needs qt6-translations-l10n
+# The menu and the status bar take the desktop's font, which is fontconfig's
+# sans-serif where no desktop sets one: with only the fonts that the package
+# depends on, that must be a proportional face (with the layout's fonts
+# alone, fontconfig falls back on Liberation Mono).
+needs fonts-dejavu-core
+font_dirs=()
+for font_package in fonts-dejavu-core fonts-liberation2; do
+    while IFS= read -r file; do
+        case $file in *.ttf) font_dirs+=("$(dirname "$file")") ;; esac
+    done < <(dpkg -L "$font_package" 2>/dev/null)
+done
+if [ ${#font_dirs[@]} -eq 0 ]; then
+    fail "fonts-dejavu-core and fonts-liberation2 are not installed here to check the desktop font"
+else
+    {
+        echo '<?xml version="1.0"?>'
+        echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
+        echo '<fontconfig>'
+        printf '  <dir>%s</dir>\n' $(printf '%s\n' "${font_dirs[@]}" | sort -u)
+        echo '  <include ignore_missing="yes">/etc/fonts/conf.d</include>'
+        echo "  <cachedir>$scratch/fontconfig-cache</cachedir>"
+        echo '</fontconfig>'
+    } >"$scratch/fonts.conf"
+    # fontconfig's spacing: 100 mono, 90 dual width, 110 charcell; none for proportional.
+    sans=$(FONTCONFIG_FILE=$scratch/fonts.conf fc-match -f '%{family[0]}:%{spacing}' sans-serif)
+    [ "${sans#*:}" = "" ] ||
+        fail "with only the package's fonts, sans-serif is the fixed-pitch face ${sans%:*}"
+fi
 
 # Every file belongs to root and lives under /usr.
 if bad=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"') && [ -n "$bad" ]; then
@@ -167,7 +206,7 @@ for program in limitcalc-cli limitcalc; do
         fail "$program carries no build id"
     elif [ ! -f "$symbols" ]; then
         fail "limitcalc-dbgsym has no symbols for $program (build id $id)"
-    elif ! readelf -S "$symbols" | grep -q '\.debug_info'; then
+    elif ! grep -q '\.debug_info' <<<"$(readelf -S "$symbols")"; then
         fail "the symbols of $program in limitcalc-dbgsym hold no debugging information"
     fi
 done

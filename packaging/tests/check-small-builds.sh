@@ -13,6 +13,10 @@
 #
 #   check-small-builds.sh SOURCE_DIR SCRATCH_DIR
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 
 if [ $# -ne 2 ]; then
     echo "usage: check-small-builds.sh SOURCE_DIR SCRATCH_DIR" >&2

@@ -32,25 +32,31 @@ struct Finished {
     std::string err;
 };
 
+// The caller's environment without any of its regional settings (LANG,
+// LANGUAGE, every LC_*), and with LC_ALL=lcAll: what the tool prints must not
+// depend on the locale of whoever runs the tests (LANGUAGE alone translates
+// the C library's error texts, LANG the batch output's figures).
+std::vector<std::string> EnvironmentWith(const std::string& lcAll) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (!entry.starts_with("LC_") && !entry.starts_with("LANG=") &&
+            !entry.starts_with("LANGUAGE="))
+            env.push_back(entry);
+    }
+    env.push_back("LC_ALL=" + lcAll);
+    return env;
+}
+
 // Starts a program with the given arguments, the caller's environment with
-// LC_ALL replaced (or exactly the environment given), stdin from a file or
-// empty, and stdout either captured or sent to a file; collects both streams
-// until the child ends.
+// its regional settings replaced by LC_ALL (or exactly the environment
+// given), stdin from a file or empty, and stdout either captured or sent to
+// a file; collects both streams until the child ends.
 Finished Spawn(const std::string& program, const std::vector<std::string>& args,
                const std::string& lcAll = "C.UTF-8", const char* stdoutFile = nullptr,
                const char* stdinFile = "/dev/null",
                const std::vector<std::string>* exactEnv = nullptr) {
-    std::vector<std::string> env;
-    if (exactEnv != nullptr) {
-        env = *exactEnv;
-    } else {
-        for (char** e = environ; *e != nullptr; ++e) {
-            const std::string entry = *e;
-            if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC="))
-                env.push_back(entry);
-        }
-        env.push_back("LC_ALL=" + lcAll);
-    }
+    std::vector<std::string> env = exactEnv != nullptr ? *exactEnv : EnvironmentWith(lcAll);
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -1120,9 +1126,32 @@ TEST(CliJson, SpeakerVoltageWithoutRealValueIsNull) {
 
 // ---- Batch --------------------------------------------------------------------
 
-// Writes a file for one test and gives its path.
+// A folder of this test process's own under the temporary folder, made when
+// first asked for and removed with everything in it when the process ends,
+// so that runs of several users or builds at once never share a file.
+class PrivateFolder {
+public:
+    ~PrivateFolder() {
+        if (!m_path.empty()) Spawn("/bin/rm", {"-rf", "--", m_path});
+    }
+    const std::string& Path() {
+        if (m_path.empty()) {
+            std::string pattern = ::testing::TempDir() + "limitcalc-cli-test-XXXXXX";
+            if (mkdtemp(pattern.data()) == nullptr)
+                throw std::runtime_error("cannot create a folder like " + pattern);
+            m_path = pattern;
+        }
+        return m_path;
+    }
+
+private:
+    std::string m_path;
+};
+PrivateFolder g_folder;
+
+// Writes a file for one test in the private folder and gives its path.
 std::string TestFile(const std::string& name, const std::string& content) {
-    const std::string path = ::testing::TempDir() + "limitcalc-batch-" + name + ".csv";
+    const std::string path = g_folder.Path() + "/limitcalc-batch-" + name + ".csv";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path);
     std::fwrite(content.data(), 1, content.size(), file);
@@ -1817,8 +1846,12 @@ TEST(CliBatch, AnswersEachRowBeforeTheInputEnds) {
     std::string batch = "--batch";
     std::string dash = "-";
     char* argv[] = {program.data(), batch.data(), dash.data(), nullptr};
+    std::vector<std::string> env = EnvironmentWith("C.UTF-8");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

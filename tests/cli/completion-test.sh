@@ -4,6 +4,10 @@
 # then types command lines with TABs into an interactive bash on a terminal
 # (script(1)) to check file names as readline completes them.
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 completion=$(realpath "$1")
 failures=0
 

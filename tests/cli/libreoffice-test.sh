@@ -8,6 +8,10 @@
 # 15 digits Calc writes).
 # Arguments: the built limitcalc-cli.
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 shopt -u patsub_replacement 2>/dev/null  # '&' in a replacement is a plain '&'
 cli=$(realpath "$1")
 failures=0
@@ -15,10 +19,9 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-command -v soffice >/dev/null || {
-    echo "FAIL: soffice not found (scripts/install-deps test installs libreoffice-calc-nogui)"
-    exit 1
-}
+source "$(dirname "$0")/../../scripts/skip-test.sh"
+command -v soffice >/dev/null ||
+    skip_test "soffice not found (scripts/install-deps test installs libreoffice-calc-nogui)"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

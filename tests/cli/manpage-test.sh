@@ -4,10 +4,14 @@
 # Arguments: the man page (or the installed one, compressed), the built or the
 # installed limitcalc-cli.
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 page=$1
 cli=$2
 failures=0
-export LC_ALL=C.UTF-8 MANWIDTH=80
+export MANWIDTH=80
 
 fail() {
     echo "FAIL: $*"

@@ -6,6 +6,10 @@
 # that writes a file of the reader's own) is not run.
 # Arguments: the README, the built limitcalc-cli.
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 readme=$(realpath "$1")
 cli=$2
 failures=0

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "Failures.h"
 
@@ -553,6 +555,12 @@ private:
 
 TEST_P(LocaleTest, SeparatorAndConversions) {
     if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
+        // Under CI=true every locale the tests use has been installed, so a
+        // missing one is a fault of the set-up, not a reason to skip.
+        const char* ci = std::getenv("CI");
+        if (ci != nullptr && std::string_view(ci) == "true") {
+            FAIL() << GetParam() << " is not installed (CI=true: a missing requirement fails)";
+        }
         GTEST_SKIP() << GetParam() << " is not installed";
     }
     EXPECT_EQ(ReadNumber("1.5", '.'), 1.5);

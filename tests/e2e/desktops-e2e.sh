@@ -76,7 +76,7 @@ EOF
     XDG_DATA_HOME="$row/data" openbox --config-file "$row/rc.xml" >"$row/openbox.log" 2>&1 &
     wm_pid=$!
     for _ in $(seq 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        grep -q 'window id' <<<"$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" && return
         sleep 0.1
     done
     fail "openbox did not start: $(cat "$row/openbox.log")"

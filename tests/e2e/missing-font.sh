@@ -5,7 +5,12 @@
 # fonts installed it says nothing of the kind.
 #   missing-font.sh PROGRAM
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 program=$1
+source "$(dirname "$0")/../../scripts/skip-test.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
@@ -14,8 +19,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 dejavu=$(fc-list -f '%{file}\n' 'DejaVu Sans' 2>/dev/null | head -n1)
 if [ -z "$dejavu" ]; then
-    echo "skipped: no DejaVu Sans installed to show alone (scripts/install-deps installs it)"
-    exit 77
+    skip_test "no DejaVu Sans installed to show alone (scripts/install-deps installs it)"
 fi
 cat >"$work/fonts.conf" <<CONF
 <?xml version="1.0"?>
@@ -25,7 +29,7 @@ cat >"$work/fonts.conf" <<CONF
   <cachedir>$work/fontconfig-cache</cachedir>
 </fontconfig>
 CONF
-if FONTCONFIG_FILE=$work/fonts.conf fc-list : family | grep -Eiq 'arial|liberation sans|arimo'; then
+if grep -Eiq 'arial|liberation sans|arimo' <<<"$(FONTCONFIG_FILE=$work/fonts.conf fc-list : family)"; then
     fail "the test's font set still holds a metric-compatible family"
 fi
 
@@ -45,7 +49,7 @@ count=$(grep -cxF -- "$notice" "$work/err")
 [ "$count" -eq 1 ] ||
     fail "without the font the notice is printed $count times; stderr:"$'\n'"$(cat "$work/err")"
 
-if fc-list : family | grep -Eiq 'arial|liberation sans|arimo'; then
+if grep -Eiq 'arial|liberation sans|arimo' <<<"$(fc-list : family)"; then
     run
     status=$?
     [ "$status" -eq 124 ] || fail "with the fonts the program did not keep running (status $status)"

@@ -5,6 +5,10 @@
 # it starts as usual.
 #   no-display.sh PROGRAM
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

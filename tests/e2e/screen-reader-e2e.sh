@@ -20,15 +20,16 @@ require_tools Xvfb xdotool dbus-launch perl import convert
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 for tool in "$bus_launcher" "$python"; do
-    [[ -x $tool ]] || { echo "SKIP: $tool is not installed (at-spi2-core, python3)"; exit 77; }
+    [[ -x $tool ]] || skip_test "$tool is not installed (at-spi2-core, python3)"
 done
 if ! "$python" -c 'import pyatspi, orca.orca_platform' 2>/dev/null; then
-    echo "SKIP: Orca (the orca package, with python3-pyatspi) is not installed"
-    exit 77
+    skip_test "Orca (the orca package, with python3-pyatspi) is not installed"
 fi
-if ! locale -a 2>/dev/null | grep -qix 'pt_BR.utf-\?8'; then
-    echo "SKIP: the pt_BR.UTF-8 locale is not generated (scripts/install-deps test)"
-    exit 77
+# The whole list is read before it is searched: under pipefail, a grep -q
+# that quits at the first match can end locale -a by SIGPIPE, and the
+# pipeline then fails although the locale is there.
+if ! grep -qix 'pt_BR.utf-\?8' <<<"$(locale -a 2>/dev/null)"; then
+    skip_test "the pt_BR.UTF-8 locale is not generated (scripts/install-deps test)"
 fi
 
 open_session
@@ -69,7 +70,7 @@ mark_row() { row_start=$(($(wc -l <"$log") + 1)); }
 wait_log() {
     local pattern=$1 seconds=$2 from=${3:-1} i
     for ((i = 0; i < seconds * 10; i++)); do
-        tail -n +"$from" "$log" 2>/dev/null | grep -Eq -- "$pattern" && return 0
+        grep -Eq -- "$pattern" <<<"$(tail -n +"$from" "$log" 2>/dev/null)" && return 0
         sleep 0.1
     done
     return 1

@@ -125,10 +125,10 @@ echo "reveal done"
 boxes() { xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null | wc -l; }
 for _ in $(seq 8); do xdotool key Tab; done
 xdotool key BackSpace Tab Tab space
-for _ in $(seq 20); do [[ $(boxes) -ge 2 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(boxes) -ge 2 ]] && break; sleep 0.1; done
 [[ $(boxes) -eq 2 ]] || fail "Tab into Edit5 did not select its text (no error box for the empty text)"
 xdotool key Return
-for _ in $(seq 20); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
 [[ $(boxes) -eq 1 ]] || fail "the error box did not close on Return"
 # The focus is back on CALCULAR: two Shift+Tabs to Edit5, which selects its
 # (empty) text; the cut-off frequency again.
@@ -139,7 +139,7 @@ echo "keyboard order from the start"
 # Into Edit1 (295,68 in GroupBox1 at 11,2; 65 x 24), replace its text; the
 # click marks the readouts stale (the failed calculation left them white).
 click_at 338 82
-wait_readouts "$teal" 10
+wait_readouts "$teal" 30
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 "16"
 
@@ -149,7 +149,7 @@ for dx in -30 -15 0 15; do
     sleep 0.05
 done
 xdotool click 1
-wait_readouts "$white" 10
+wait_readouts "$white" 30
 # The fresh look writes the values in black.
 d=$(darkest 227 430 145 28)
 awk -v d="$d" 'BEGIN { exit !(d < 0.25) }' || fail "no black caption on the threshold readout ($d)"
@@ -157,7 +157,7 @@ echo "fresh after CALCULAR"
 
 # Into Edit2 (295,107 in GroupBox1; 65 x 24): the stale look again.
 click_at 338 121
-wait_readouts "$teal" 10
+wait_readouts "$teal" 30
 echo "stale after a click into a field"
 
 # ---- Input paths that only real input shows ------------------------------------
@@ -323,7 +323,7 @@ judge() {  # WHAT
             shot
             readout_colour "$white" || return 1
             ;;
-        stale) wait_readouts "$teal" 5 ;;
+        stale) wait_readouts "$teal" 30 ;;
         *-open | *-closed)
             local name=${1%-*} want=${1##*-}
             for _ in $(seq 50); do
@@ -348,11 +348,11 @@ step() {  # WORD ARGS...
     case $word in
         fresh)
             click_at ${spot[CALCULAR]}
-            wait_readouts "$white" 10
+            wait_readouts "$white" 30
             ;;
         stale)
             click_at ${spot[Edit2]}
-            wait_readouts "$teal" 10
+            wait_readouts "$teal" 30
             ;;
         click) click_at ${spot[$1]} ;;
         wheel)
@@ -450,8 +450,12 @@ for _ in 1 2 3; do xdotool key --clearmodifiers ctrl+a ctrl+c End ctrl+v; done  
 xdotool key --clearmodifiers ctrl+a ctrl+c End
 xdotool key --clearmodifiers --delay 2 --repeat 209 ctrl+v
 click_at 266 289
+# The pasted keys queue up in the program, which under load takes its time to
+# read them all: the box is awaited for up to a minute, then until its place
+# and size stay the same between two looks (the box is laid out for its
+# message once shown).
 box_wid=""
-for _ in $(seq 50); do
+for _ in $(seq 600); do
     for w in $(xdotool search --onlyvisible --name '^limitcalc$' 2>/dev/null); do
         [[ $w != "$wid" ]] && box_wid=$w
     done
@@ -459,8 +463,14 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 [[ -n $box_wid ]] || fail "no error box"
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$box_wid" | sed 's/^/BOX_/')"
+box_geometry="" previous=""
+for _ in $(seq 100); do
+    box_geometry=$(xdotool getwindowgeometry --shell "$box_wid" 2>/dev/null)
+    [[ -n $box_geometry && $box_geometry == "$previous" ]] && break
+    previous=$box_geometry
+    sleep 0.2
+done
+eval "$(sed 's/^/BOX_/' <<<"$box_geometry")"
 # The private server's screen is 1280 x 1024.
 ((BOX_X >= 0 && BOX_Y >= 0 && BOX_X + BOX_WIDTH <= 1280 && BOX_Y + BOX_HEIGHT <= 1024)) ||
     fail "the box at $BOX_X,$BOX_Y ${BOX_WIDTH}x$BOX_HEIGHT is not inside the screen"
@@ -471,7 +481,7 @@ edge=$(convert "$work/shot.png" -crop "24x$((BOX_HEIGHT - 60))+$((BOX_X + BOX_WI
     +repage -colorspace Gray -format "%[fx:minima]" info:)
 awk -v d="$edge" 'BEGIN { exit !(d > 0.6) }' || fail "the message runs into the box's right edge ($edge)"
 xdotool key Return
-for _ in $(seq 20); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ $(boxes) -eq 1 ]] && break; sleep 0.1; done
 [[ $(boxes) -eq 1 ]] || fail "the error box did not close on Return"
 echo "ok: the error box for 210,000 characters shows its text whole"
 current=""

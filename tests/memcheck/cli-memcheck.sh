@@ -3,6 +3,10 @@
 # covers the ordinary results and every failure kind. Each run must end with
 # the tool's own exit status and without any memcheck error or leak.
 set -uo pipefail
+# The regional settings of whoever runs the test count for nothing: the C
+# locale unless a command names another, and no LANGUAGE to translate messages.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+unset LANGUAGE
 cli=$1
 valgrind_status=99
 failures=0
