@@ -10,7 +10,8 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench package install check-sanitize fuzz cross-test clean
+.PHONY: all deps configure build run test bench package install check-sanitize fuzz cross-test clean \
+        windows windows-test
 
 all: build
 
@@ -70,6 +71,17 @@ ARCH ?= arm64
 cross-test:
 	@scripts/install-deps cross
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
+
+# Both programs for Windows x86-64 (MinGW-w64), the libraries cross-built once
+# from Debian's source packages and cached under ~/.cache/limitcalc-windows;
+# the portable zip and the MSI installer in build-windows/. windows-test runs
+# their tests under Wine (the window on a private X server).
+windows:
+	@scripts/install-deps windows
+	@scripts/build-windows build-windows $(JOBS)
+
+windows-test: windows
+	@scripts/windows-test build-windows $(JOBS)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz build-cross-arm64 build-cross-s390x \
