@@ -10,8 +10,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 30
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench package install check-sanitize fuzz cross-test clean \
-        windows windows-test
+.PHONY: all deps configure build run test bench package install check-sanitize fuzz cross-test clean
 
 all: build
 
@@ -76,6 +75,7 @@ cross-test:
 # from Debian's source packages and cached under ~/.cache/limitcalc-windows;
 # the portable zip and the MSI installer in build-windows/. windows-test runs
 # their tests under Wine (the window on a private X server).
+.PHONY: windows windows-test
 windows:
 	@scripts/install-deps windows
 	@scripts/build-windows build-windows $(JOBS)

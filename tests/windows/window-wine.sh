@@ -40,6 +40,7 @@ fail() {
 }
 
 start_private_x "$work" 1024x768 || fail "Xvfb did not start"
+wineserver -k 2>/dev/null  # a Wine session started without a display would keep it so
 
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "screenshot failed"; }
 rgb() { # FILE x y (screen)
