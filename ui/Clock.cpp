@@ -325,7 +325,12 @@ QString QtPatternOfPicture(const QString& picture) {
         qsizetype run = 1;
         while (i + run < n && picture[i + run] == c) ++run;
         i += run;
-        if (c == u'g') continue;  // the era: not shown by the clock
+        if (c == u'g') {
+            // The era is not shown by the clock, nor the blanks that join it.
+            while (literal.endsWith(u' ')) literal.chop(1);
+            while (i < n && picture[i] == u' ') ++i;
+            continue;
+        }
         result += Quoted(literal);
         literal.clear();
         switch (c.unicode()) {
