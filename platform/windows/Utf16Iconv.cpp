@@ -29,8 +29,7 @@ std::size_t Fail(int why) {
 iconv_t iconv_open(const char* to, const char* from) {
     if (std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "UTF-16LE") == 0)
         return &fromLittleEndian;
-    if (std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "UTF-16BE") == 0)
-        return &fromBigEndian;
+    if (std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "UTF-16BE") == 0) return &fromBigEndian;
     errno = EINVAL;
     return reinterpret_cast<iconv_t>(-1);
 }

@@ -111,6 +111,8 @@ wine msiexec /x "$msi" /qn || fail "msiexec /x exited with $?"
 wineserver -w
 [[ -z $(entries) ]] || fail "an entry stayed: $(entries)"
 wine reg query 'HKLM\Software\limitcalc' >/dev/null 2>&1 && fail "HKLM\\Software\\limitcalc stayed"
+wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
+    grep -q 'ProductName *REG_SZ *limitcalc$' && fail "Windows Installer still lists the product"
 ours >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || fail "files left after the uninstall: $(cat "$work/left")"
 echo "uninstalled: no file and no key of ours left"
