@@ -5,9 +5,10 @@
 # Linux one (allowing for the fonts Wine draws with); a click on CALCULAR
 # with the start values shows the three readouts the Linux window shows
 # ("THRESHOLD = 4dBu", "ATTACK = 1ms", "RELEASE = 20 ms"), compared as
-# pictures; a number that cannot be read opens the error box and leaves the
-# window running; Help > Sobre opens the About dialog; File > Exit ends the
-# program with status 0.
+# pictures; a number that cannot be read ("8,5" under American regional
+# settings) opens the error box and leaves the window running; Help > Sobre
+# opens the About dialog; File > Exit ends the program with status 0; and
+# under Brazilian regional settings "8,5" reads and calculates.
 #
 #   window-wine.sh WINDOWS-FOLDER LINUX-LIMITCALC
 # WINEPREFIX must name a prepared prefix (scripts/windows-test makes one);
@@ -185,13 +186,17 @@ echo "window: $d % of the client area differs from the Linux window's (fonts)"
 awk -v d="$d" 'BEGIN { exit !(d < 8) }' || fail "the window differs from the Linux window's"
 echo "CALCULAR shows the Linux window's readouts"
 
-# A number that cannot be read: the error box, then the window goes on.
-xdotool mousemove --sync $((cx + 338)) $((cy + 82)) click 1
-xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 40 "1,2,3"
-xdotool mousemove --sync $((cx + 114)) $((cy + 445)) click 1
+# A number that cannot be read (the regional settings here are American,
+# whose decimal symbol is the point): the error box, then the window goes on.
+type_impedance() {
+    xdotool mousemove --sync $((cx + 338)) $((cy + 82)) click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 40 "$1"
+    xdotool mousemove --sync $((cx + 114)) $((cy + 445)) click 1
+}
+type_impedance "8,5"
 for _ in $(seq 100); do [[ $(boxes '^limitcalc$') -ge 2 ]] && break; sleep 0.1; done
-[[ $(boxes '^limitcalc$') -ge 2 ]] || fail "no error box for the number 1,2,3"
+[[ $(boxes '^limitcalc$') -ge 2 ]] || fail "no error box for the number 8,5 under en-US"
 shot error-box
 xdotool key Return
 for _ in $(seq 100); do [[ $(boxes '^limitcalc$') -eq 1 ]] && break; sleep 0.1; done
@@ -222,4 +227,29 @@ status=$?
 wine_pid=""
 [ "$status" -eq 0 ] || fail "File > Exit ended with status $status"
 echo "File > Exit: status 0"
+
+# Brazilian regional settings (Wine takes them from LC_ALL): the decimal comma
+# reads, so "8,5" calculates with no error box.
+(cd "$folder" && LC_ALL=pt_BR.UTF-8 QT_QPA_PLATFORM=${WINDOWS_QPA:-windows} exec wine ./limitcalc.exe) \
+    >"$work/wine.log" 2>&1 &
+wine_pid=$!
+wait_for_window '^limitcalc$' 300 || fail "pt-BR: the Windows window did not open"
+find_origin "$wid"
+wait_reveal "pt-BR"
+type_impedance "8,5"
+for _ in $(seq 100); do
+    shot pt-BR
+    [[ $(rgb "$work/pt-BR.png" $((cx + 681)) $((cy + 444))) == "$white" ]] && break
+    sleep 0.1
+done
+[[ $(boxes '^limitcalc$') -eq 1 ]] || fail "pt-BR: an error box for 8,5"
+[[ $(rgb "$work/pt-BR.png" $((cx + 681)) $((cy + 444))) == "$white" ]] ||
+    fail "pt-BR: 8,5 did not calculate"
+first_menu_row 17
+for _ in $(seq 300); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$wine_pid"
+status=$?
+wine_pid=""
+[ "$status" -eq 0 ] || fail "pt-BR: File > Exit ended with status $status"
+echo "pt-BR regional settings: the decimal comma reads"
 echo "PASS"
