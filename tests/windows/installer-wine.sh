@@ -19,7 +19,11 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all
 # No desktop menu entries written into this machine's home for the shortcut.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
-cleanup() { wineserver -k 2>/dev/null; }
+xvfb_pid=""
+cleanup() {
+    wineserver -k 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -104,6 +108,7 @@ kill "$app" 2>/dev/null
 wineserver -k
 wait "$app" 2>/dev/null
 kill "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
 unset DISPLAY
 echo "the installed programs start"
 
