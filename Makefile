@@ -75,6 +75,18 @@ cross-test:
 	@scripts/install-deps cross $(ARCH)
 	@scripts/cross-test $(ARCH) build-cross-$(ARCH) $(JOBS)
 
+# Both programs for Windows x86-64 (MinGW-w64), the libraries cross-built once
+# from Debian's source packages and cached under ~/.cache/limitcalc-windows;
+# the portable zip and the MSI installer in build-windows/. windows-test runs
+# their tests under Wine (the window on a private X server).
+.PHONY: windows windows-test
+windows:
+	@scripts/install-deps windows
+	@scripts/build-windows build-windows $(JOBS)
+
+windows-test: windows
+	@scripts/windows-test build-windows $(JOBS)
+
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz $(CROSS_ARCHES:%=build-cross-%) build-fresh-root \
 	       $(BUILD)-soft-extended

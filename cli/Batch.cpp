@@ -17,6 +17,9 @@
 #include "NumberText.h"
 #include "Session.h"
 #include "VisibleText.h"
+#ifdef _WIN32
+#include "RegionalSettings.h"
+#endif
 
 namespace limitcalc::cli {
 
@@ -983,7 +986,13 @@ int RunBatch(const Request& request, Output& out) {
     const std::string& path = *request.batchFile;
     const bool standardInput = path == "-";
     const std::string fileName = standardInput ? "<stdin>" : path;
+#ifdef _WIN32
+    // The name in UTF-8 as the program keeps it; Windows opens it in UTF-16.
+    std::FILE* stream =
+        standardInput ? stdin : _wfopen(platform::WideFromUtf8(path).c_str(), L"rb");
+#else
     std::FILE* stream = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+#endif
     if (stream == nullptr) {
         const std::string what = fileName + ": " + std::strerror(errno);
         if (request.json) {

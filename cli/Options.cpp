@@ -142,6 +142,14 @@ std::string RejectedOption(const char* argument, const char* scanning, int optop
     return reason;
 }
 
+// Whether the option of this getopt code takes no value (--json, --help).
+bool TakesNoValue(int code) {
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && o.val == code) return o.has_arg == no_argument;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string_view InputName(Input input) { return kInputs[static_cast<std::size_t>(input)].name; }
@@ -306,6 +314,16 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 result.batch = true;
                 break;
             case ':':
+                // A value given to an option that takes none: glibc reports it
+                // as '?', the BSD getopt_long of MinGW-w64 (Windows) as ':'.
+                if (TakesNoValue(optopt)) {
+                    if (error.empty()) {
+                        error =
+                            RejectedOption(argv[optind - 1], optind < argc ? argv[optind] : nullptr,
+                                           optopt, result.errorOptions);
+                    }
+                    break;
+                }
                 // "--batch" with its file missing still asks for batch output.
                 if (optopt == kBatchCode) result.batch = true;
                 if (error.empty()) {

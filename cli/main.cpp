@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -20,6 +21,14 @@
 #include "Options.h"
 #include "Output.h"
 #include "Session.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "RegionalSettings.h"
+#endif
 
 namespace {
 
@@ -101,9 +110,49 @@ void WriteFixed(const char* message) {
     }
 }
 
+#ifdef _WIN32
+// Windows hands main() the arguments in the ANSI code page, which loses what
+// it cannot spell: they are taken from the UTF-16 command line in UTF-8, the
+// program's own encoding, instead. Standard streams are binary (no CR added,
+// CR LF read as it stands, no end at ^Z), so the output is byte for byte the
+// one of other systems; a console shows it as UTF-8, and gets its own code
+// page back at the end.
+UINT consoleCodePage = 0;
+void RestoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePage); }
+
+std::vector<std::string> WideArguments() {
+    std::vector<std::string> result;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr) return result;
+    for (int i = 0; i < count; ++i) result.push_back(platform::Utf8FromWide(arguments[i]));
+    LocalFree(arguments);
+    return result;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    for (std::FILE* stream : {stdin, stdout, stderr}) _setmode(_fileno(stream), _O_BINARY);
+    consoleCodePage = GetConsoleOutputCP();
+    if (consoleCodePage != 0 && consoleCodePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        std::atexit(RestoreConsoleCodePage);
+    std::vector<std::string> wide;
+    std::vector<char*> wideArgv;
+    try {
+        wide = WideArguments();
+    } catch (...) {
+        wide.clear();
+    }
+    if (!wide.empty()) {
+        for (std::string& argument : wide) wideArgv.push_back(argument.data());
+        wideArgv.push_back(nullptr);
+        argc = static_cast<int>(wide.size());
+        argv = wideArgv.data();
+    }
+#endif
     // Every failure ends with a message and a status, never with an escaped
     // exception (which would abort with a core dump).
     try {

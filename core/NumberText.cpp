@@ -48,11 +48,13 @@ constexpr int kExponentStop = 500;
 // Whether a large decimal text in std::from_chars syntax lies beyond the range
 // of Extended, rounding to nearest. Only called for magnitudes near the top.
 bool BeyondExtended(const char* first, const char* last) {
-#if LIMITCALC_NATIVE_EXTENDED
+#if LIMITCALC_NATIVE_EXTENDED && !defined(_WIN32)
     Extended value = 0;
     const auto result = std::from_chars(first, last, value);
     return result.ec == std::errc::result_out_of_range;
 #else
+    // (Also on Windows, where MinGW's std::from_chars reads a long double as
+    // a double, out of range above 1.8e308.)
     return IsInf(SoftExtended::FromDecimal({first, static_cast<std::size_t>(last - first)}));
 #endif
 }

@@ -1,8 +1,13 @@
 #include "Clock.h"
 
+#ifdef _WIN32
+#include "RegionalSettings.h"
+#else
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -283,9 +288,69 @@ QString QtPattern(const QString& format, const QString& ampmFormat, int depth = 
     return result;
 }
 
+#ifndef _WIN32
 // LC_TIME's texts, in the UTF-8 the locales of the program's users have.
 QString LangInfo(nl_item item, locale_t locale) {
     return QString::fromUtf8(nl_langinfo_l(item, locale));
+}
+#endif
+
+// A Windows date or time picture in Qt's syntax: runs of one field letter
+// become the Qt field of that length, quoted text and other characters
+// literals.
+QString QtPatternOfPicture(const QString& picture) {
+    QString result;
+    QString literal;
+    const qsizetype n = picture.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = picture[i];
+        if (c == u'\'') {
+            // 'text', with '' for a quote inside or outside
+            if (i + 1 < n && picture[i + 1] == u'\'') {
+                literal += u'\'';
+                i += 2;
+                continue;
+            }
+            const qsizetype close = picture.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? n : close;
+            literal += picture.mid(i + 1, end - i - 1);
+            i = close < 0 ? n : close + 1;
+            continue;
+        }
+        if (!QStringView(u"dMyhHmstg").contains(c)) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && picture[i + run] == c) ++run;
+        i += run;
+        if (c == u'g') {
+            // The era is not shown by the clock, nor the blanks that join it.
+            while (literal.endsWith(u' ')) literal.chop(1);
+            while (i < n && picture[i] == u' ') ++i;
+            continue;
+        }
+        result += Quoted(literal);
+        literal.clear();
+        switch (c.unicode()) {
+            case u'y':
+                result += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+                break;
+            case u't':
+                result += QStringLiteral("AP");
+                break;
+            case u'd':
+            case u'M':
+                result += QString(std::min<qsizetype>(run, 4), c);
+                break;
+            default:  // hours, minutes, seconds
+                result += QString(std::min<qsizetype>(run, 2), c);
+                break;
+        }
+    }
+    result += Quoted(literal);
+    return result;
 }
 
 }  // namespace
@@ -303,6 +368,27 @@ ClockFormats ClockFormatsFromLangInfo(const QString& dateFormat, const QString& 
     return formats;
 }
 
+ClockFormats ClockFormatsFromWindowsPictures(const QString& shortDate, const QString& longTime,
+                                             const QString& am, const QString& pm) {
+    ClockFormats formats{NormalisedLongTimeFormat(QtPatternOfPicture(longTime), QString()),
+                         QtPatternOfPicture(shortDate),
+                         {},
+                         {}};
+    if (formats.longTime.contains(QLatin1String("Ap"))) {
+        formats.amDesignator = am;
+        formats.pmDesignator = pm;
+    }
+    return formats;
+}
+
+#ifdef _WIN32
+ClockFormats ClockFormatsFromCLibrary(const QByteArray&) {
+    const platform::RegionalTimeFormats user = platform::UserTimeFormats();
+    return ClockFormatsFromWindowsPictures(
+        QString::fromStdString(user.shortDate), QString::fromStdString(user.longTime),
+        QString::fromStdString(user.am), QString::fromStdString(user.pm));
+}
+#else
 ClockFormats ClockFormatsFromCLibrary(const QByteArray& localeName) {
     // The name asked for, then the environment as a whole, then its LC_TIME
     // and LANG by themselves (LC_ALL may name a locale that does not load).
@@ -327,6 +413,7 @@ ClockFormats ClockFormatsFromCLibrary(const QByteArray& localeName) {
     return ClockFormatsFromLangInfo(QStringLiteral("%m/%d/%y"), QStringLiteral("%H:%M:%S"), {}, {},
                                     {});
 }
+#endif
 
 QString FormatClockTime(const QTime& time, const ClockFormats& formats, const QLocale& locale) {
     QString pattern = formats.longTime;

@@ -58,6 +58,17 @@ ClockFormats ClockFormatsFromLangInfo(const QString& dateFormat, const QString& 
                                       const QString& timeFormatAmPm, const QString& am,
                                       const QString& pm);
 
+// The clock's formats from Windows regional settings' pictures: the short
+// date (d, dd, M, MM, y, yy, yyyy; ddd, MMM and longer names as well), the
+// long time (h, hh 12-hour, H, HH 24-hour, m, mm, s, ss, t or tt the AM/PM
+// designator), text in single quotes or outside the letters literal, eras
+// (g) left out; the time normalised as above, the designators kept where
+// the clock runs 12 hours.
+//   ("M/d/yyyy", "h:mm:ss tt", "AM", "PM") -> {"h:mm:ss Ap", "M'/'d'/'yyyy", "AM", "PM"}
+//   ("dd/MM/yyyy", "HH:mm:ss", "", "")     -> {"HH:mm:ss", "dd'/'MM'/'yyyy", "", ""}
+ClockFormats ClockFormatsFromWindowsPictures(const QString& shortDate, const QString& longTime,
+                                             const QString& am, const QString& pm);
+
 // The clock's formats of the C library's LC_TIME, read through a locale
 // object of that category alone (newlocale, nl_langinfo_l), so the process's
 // own locale stays as it is. An empty name takes LC_TIME from the
@@ -65,6 +76,8 @@ ClockFormats ClockFormatsFromLangInfo(const QString& dateFormat, const QString& 
 // LC_TIME is valid); a name that does not load falls back to the
 // environment, a broken LC_ALL to LC_TIME, then LANG, then "C".
 //   "de_DE.UTF-8" -> {"HH:mm:ss", "dd'.'MM'.'yyyy", "", ""}
+// On Windows the name is not used: the formats come from the user's regional
+// settings (ClockFormatsFromWindowsPictures).
 ClockFormats ClockFormatsFromCLibrary(const QByteArray& localeName = QByteArray());
 
 // The time of day in the clock's time pattern, with the locale's digits and

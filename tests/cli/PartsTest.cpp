@@ -352,6 +352,7 @@ TEST(VisibleForm, ReadsBackAsTheTextAndHoldsNoControl) {
 
 // ---- The user's locale from the environment -------------------------------------
 
+#ifndef _WIN32  // Windows reads its regional settings (tests/windows), not these variables
 // Sets environment variables for one test and puts them back afterwards, with
 // the process's locale.
 class LocaleEnvironment : public ::testing::Test {
@@ -417,6 +418,8 @@ TEST_F(LocaleEnvironment, ValidCategoriesSetWhenAnotherIsBroken) {
     EXPECT_TRUE(platform::SetLocaleFromEnvironment());
     EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "pt_BR.UTF-8");
 }
+
+#endif
 
 // ---- The batch's calculator against the window's steps ------------------------
 

@@ -10,6 +10,7 @@
 using limitcalc::ui::ClockFormatsFor;
 using limitcalc::ui::ClockFormatsFromCLibrary;
 using limitcalc::ui::ClockFormatsFromLangInfo;
+using limitcalc::ui::ClockFormatsFromWindowsPictures;
 using limitcalc::ui::FormatClockDate;
 using limitcalc::ui::FormatClockTime;
 using limitcalc::ui::kCreditText;
@@ -26,6 +27,8 @@ private slots:
     void shortDate();
     void fromLangInfo_data();
     void fromLangInfo();
+    void fromWindowsPictures_data();
+    void fromWindowsPictures();
     void fromCLibrary_data();
     void fromCLibrary();
     void fromEnvironmentByCategory();
@@ -159,6 +162,46 @@ void ClockTest::fromLangInfo() {
     QFETCH(QString, expectedDate);
     const auto formats =
         ClockFormatsFromLangInfo(langInfo[0], langInfo[1], langInfo[2], langInfo[3], langInfo[4]);
+    const QLocale c = QLocale::c();
+    QCOMPARE(FormatClockTime(time, formats, c), expectedTime);
+    QCOMPARE(FormatClockDate(QDate(2026, 1, 2), formats, c), expectedDate);
+}
+
+void ClockTest::fromWindowsPictures_data() {
+    QTest::addColumn<QStringList>("pictures");  // short date, long time, AM, PM
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("expectedTime");
+    QTest::addColumn<QString>("expectedDate");  // of 2026-01-02
+
+    const QStringList enUS{"M/d/yyyy", "h:mm:ss tt", "AM", "PM"};
+    // clang-format off
+    QTest::newRow("pt-BR") << QStringList{"dd/MM/yyyy", "HH:mm:ss", "", ""} << QTime(23, 59, 59) << "23:59:59" << "02/01/2026";
+    QTest::newRow("de-DE") << QStringList{"dd.MM.yyyy", "HH:mm:ss", "", ""} << QTime(9, 5, 9) << "09:05:09" << "02.01.2026";
+    // 12-hour clock: h without a leading zero; 0 is 12 AM, 12 is 12 PM.
+    QTest::newRow("en-US 00:05") << enUS << QTime(0, 5, 9) << "12:05:09 AM" << "1/2/2026";
+    QTest::newRow("en-US 12:05") << enUS << QTime(12, 5, 9) << "12:05:09 PM" << "1/2/2026";
+    QTest::newRow("en-US 13:05") << enUS << QTime(13, 5, 9) << "1:05:09 PM" << "1/2/2026";
+    // The designator first, one t as two; the user's own designators.
+    QTest::newRow("designator first") << QStringList{"yyyy-MM-dd", "t hh:mm:ss", QStringLiteral("오전"), QStringLiteral("오후")}
+                                      << QTime(15, 0, 0) << QStringLiteral("오후 03:00:00") << "2026-01-02";
+    // Quoted text and letters that are no fields stay literal; a quote is ''.
+    QTest::newRow("quoted text") << QStringList{"d 'de' MMMM 'de' yyyy", "HH'h'mm'm'ss", "", ""}
+                                 << QTime(9, 5, 9) << "09:05:09" << QStringLiteral("2 de January de 2026");
+    QTest::newRow("quote inside") << QStringList{"dd''MM''yy", "H:mm:ss", "", ""} << QTime(9, 5, 9) << "9:05:09" << "02'01'26";
+    // An era is left out; a one-letter year is two digits; 24-hour without a zero.
+    QTest::newRow("era and short year") << QStringList{"gg y/M/d", "H.mm.ss", "", ""} << QTime(9, 5, 9) << "9.05.09" << "26/1/2";
+    // A designator the 24-hour clock has no use for is not shown.
+    QTest::newRow("24-hour with designators set") << QStringList{"dd/MM/yyyy", "HH:mm:ss", "AM", "PM"} << QTime(13, 5, 9) << "13:05:09" << "02/01/2026";
+    // clang-format on
+}
+
+void ClockTest::fromWindowsPictures() {
+    QFETCH(QStringList, pictures);
+    QFETCH(QTime, time);
+    QFETCH(QString, expectedTime);
+    QFETCH(QString, expectedDate);
+    const auto formats =
+        ClockFormatsFromWindowsPictures(pictures[0], pictures[1], pictures[2], pictures[3]);
     const QLocale c = QLocale::c();
     QCOMPARE(FormatClockTime(time, formats, c), expectedTime);
     QCOMPARE(FormatClockDate(QDate(2026, 1, 2), formats, c), expectedDate);

@@ -1,0 +1,10 @@
+// Windows: a desktop session always has a display for Qt's Windows platform
+// plug-in, so there is nothing to check before the application starts.
+#include "DisplayCheck.h"
+
+namespace limitcalc::ui {
+
+bool DisplayAvailable() { return true; }
+void EndDisplayCheck() {}
+
+}  // namespace limitcalc::ui
