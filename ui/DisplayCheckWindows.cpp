@@ -6,5 +6,6 @@ namespace limitcalc::ui {
 
 bool DisplayAvailable() { return true; }
 void EndDisplayCheck() {}
+void DisplayStarted() {}
 
 }  // namespace limitcalc::ui
