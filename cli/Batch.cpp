@@ -13,10 +13,12 @@
 
 #include "Failures.h"
 #include "Json.h"
+#include "Messages.h"
 #include "MeterReadings.h"
 #include "NumberText.h"
 #include "Session.h"
 #include "VisibleText.h"
+#include "Words.h"
 
 namespace limitcalc::cli {
 
@@ -403,21 +405,11 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
 namespace {
 
 constexpr std::string_view kProgram = "limitcalc-cli: ";
-constexpr std::string_view kNameColumn = "name";
 
 // The columns the tool writes after the input columns: the window's five
 // texts, the figures behind them, and the error.
-constexpr std::string_view kTextColumns[] = {"impedance_text", "total_power_text", "threshold_text",
-                                             "attack_text", "release_text"};
-constexpr std::string_view kFigureColumns[] = {"resulting_impedance_ohms",
-                                               "total_power_w",
-                                               "threshold_level",
-                                               "level_unit",
-                                               "attack_ms",
-                                               "release_ms",
-                                               "threshold_vrms",
-                                               "speaker_vrms"};
-constexpr std::string_view kErrorColumn = "error";
+constexpr std::size_t kTextColumns = 5;
+constexpr std::size_t kFigureColumns = 8;
 
 // More columns than a header can name without naming one twice: the
 // inputs, "name" and the result columns, with room to spare.
@@ -425,39 +417,6 @@ constexpr std::size_t kHeaderFieldLimit = 64;
 
 // The separators a header is tried with when no "sep=" line names one.
 constexpr char kCandidates[] = {',', ';', '\t'};
-
-// A header name as the tool compares it: without blanks around, in lower
-// case, and with each run of '-', '_' and blanks between words made one '-'.
-//   "Unit Power" -> "unit-power"    " unit_power " -> "unit-power"
-std::string ColumnKey(std::string_view name) {
-    std::string key;
-    bool joint = false;
-    for (const char c : TrimmedBlanks(name)) {
-        if (c == '-' || c == '_' || IsBlank(c)) {
-            joint = true;
-            continue;
-        }
-        if (joint && !key.empty()) key += '-';
-        joint = false;
-        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return key;
-}
-
-// Whether a key names one of the tool's own result columns.
-bool IsResultColumn(std::string_view key) {
-    const auto matches = [&](std::string_view column) { return ColumnKey(column) == key; };
-    return std::any_of(std::begin(kTextColumns), std::end(kTextColumns), matches) ||
-           std::any_of(std::begin(kFigureColumns), std::end(kFigureColumns), matches) ||
-           matches(kErrorColumn);
-}
-
-// The column names that a header may hold, for suggestions.
-std::optional<std::string_view> ClosestColumn(std::string_view name) {
-    const auto closest = ClosestOption(name);
-    if (closest && (InputNamed(*closest) || *closest == kNameColumn)) return closest;
-    return std::nullopt;
-}
 
 // A field of the CSV output, in quotes when it holds the separator or a quote
 // (doubled inside them). The text is made visible, so it holds no line break.
@@ -619,7 +578,7 @@ private:
     // What a header column is to the batch.
     struct Column {
         std::string name;            // as the header writes it, blanks around removed
-        std::string key;             // ColumnKey of it
+        std::string key;             // the name the tool knows it by, in English; "" for none
         std::optional<Input> input;  // the input it sets; none for "name" and result columns
         bool echoed = true;          // written back in the output (not a result column)
     };
@@ -643,7 +602,8 @@ private:
     std::vector<std::pair<std::size_t, Input>> m_overridden;
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
-    char m_separator = ',';
+    char m_separator = ',';       // of the output
+    std::optional<Language> m_language;  // of the file's column names
     char m_decimal = '.';  // of the output's figures
     // Whether the tool's own texts may hold the separator: they hold letters,
     // digits, blanks, '=', '-' and the decimal separator, but never a
@@ -672,8 +632,7 @@ int Batch::Malformed(long long line, const std::string& what) {
 
 bool Batch::ReadHeader(CsvReader& reader) {
     const HeaderRow header = ReadHeaderRow(reader, [](std::string_view name) {
-        const std::string key = ColumnKey(name);
-        return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
+        return ColumnNamed(name).kind != ColumnMeaning::Kind::Unknown;
     });
     if (!header.error.empty()) {
         Malformed(header.line, header.error);
@@ -686,8 +645,11 @@ bool Batch::ReadHeader(CsvReader& reader) {
     // commas (or the locale's separator is the file's).
     const char decimal = DecimalSeparator();
     m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
-    m_ownTextsMayHoldSeparator =
-        decimal == m_separator || (m_separator != ',' && m_separator != ';' && m_separator != '\t');
+    // The command line's dialect holds whatever the file's and the locale's.
+    if (m_base.separator) m_separator = *m_base.separator;
+    if (m_base.decimal) m_decimal = *m_base.decimal;
+    m_ownTextsMayHoldSeparator = m_decimal == m_separator || decimal == m_separator ||
+                                 (m_separator != ',' && m_separator != ';' && m_separator != '\t');
     return TakeHeader(header.line, header.fields);
 }
 
@@ -696,36 +658,38 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
     for (const std::string& field : names) {
         Column column;
         column.name = std::string(TrimmedBlanks(field));
-        column.key = ColumnKey(field);
-        if (column.key.empty()) {
+        const ColumnMeaning meaning = ColumnNamed(field);
+        column.key = meaning.canonical;
+        if (!m_language) m_language = meaning.language;
+        if (ColumnKey(field).empty()) {
             // A column without a name, as a spreadsheet writes one that was
             // left without a heading: carried through unread, as "name" is.
             m_columns.push_back(std::move(column));
             continue;
         }
         for (const Column& earlier : m_columns) {
-            if (earlier.key == column.key) {
-                Malformed(line, "column '" + column.name + "' given twice");
+            if (!column.key.empty() && earlier.key == column.key) {
+                Malformed(line, Format(Tr("column '%s' given twice"), {column.name}));
                 return false;
             }
         }
-        column.input = InputNamed(column.key);
-        if (!column.input && column.key != kNameColumn) {
-            if (IsResultColumn(column.key)) {
-                // The tool's own output read again: its results are made anew.
-                column.echoed = false;
-            } else {
-                std::string what = "unknown column '" + column.name + "'";
-                if (const auto closest = ClosestColumn(column.key)) {
-                    what += "; did you mean " + std::string(*closest) + "?";
-                }
-                Malformed(line, what);
-                return false;
+        if (meaning.kind == ColumnMeaning::Kind::Input) column.input = meaning.input;
+        if (meaning.kind == ColumnMeaning::Kind::Result) {
+            // The tool's own output read again: its results are made anew.
+            column.echoed = false;
+        } else if (meaning.kind == ColumnMeaning::Kind::Unknown) {
+            std::string what = Format(Tr("unknown column '%s'"), {column.name});
+            if (const auto closest = ClosestColumnName(column.name)) {
+                what = Format(Tr("unknown column '%1$s'; did you mean %2$s?"),
+                              {column.name, *closest});
             }
+            Malformed(line, what);
+            return false;
         }
         if (column.input && m_base.inputs.Given(*column.input)) {
             // The command line's value holds for every row.
-            overrides.push_back("--" + column.key + " overrides the column '" + column.name + "'");
+            overrides.push_back(Format(Tr("%1$s overrides the column '%2$s'"),
+                                       {"--" + column.key, column.name}));
             m_overridden.emplace_back(m_columns.size(), *column.input);
             column.input.reset();
         }
@@ -765,15 +729,14 @@ void Batch::WriteHeader() {
         AppendCsvField(out, m_columns[i].name, m_separator);
         out += m_separator;
     }
-    for (const std::string_view name : kTextColumns) {
-        out.append(name);
-        out += m_separator;
+    // In the file's language; a file whose names are in neither (its
+    // columns unnamed) gets the messages' language.
+    const std::vector<std::string_view>& results =
+        ResultColumnNames(m_language.value_or(MessageLanguage()));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        if (k > 0) out += m_separator;
+        AppendCsvField(out, results[k], m_separator);
     }
-    for (const std::string_view name : kFigureColumns) {
-        out.append(name);
-        out += m_separator;
-    }
-    out.append(kErrorColumn);
     out += '\n';
     m_out.Written();
 }
@@ -801,7 +764,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
             AppendCsvField(out, fields[k], separator);
             out += separator;
         }
-        out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
+        out.append(kTextColumns + kFigureColumns, separator);
         AppendCsvField(out, failure->message, separator);
         out += '\n';
         m_out.Written();
@@ -816,7 +779,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
                                                   &outcome->thresholdLine, &outcome->attackLine,
                                                   &outcome->releaseLine};
     constexpr std::size_t kFigureBound = 24 + 1;  // WriteJsonNumber's longest, and a separator
-    std::size_t bound = std::size(kFigureColumns) * kFigureBound + state.LevelUnit.size() + 3 + 1;
+    std::size_t bound = kFigureColumns * kFigureBound + state.LevelUnit.size() + 3 + 1;
     for (std::size_t k = 0; k < m_echoed.size(); ++k) bound += fields[k].size() + 1;
     for (const std::string* text : texts) bound += text->size() + 3;
     if (m_line.size() < bound) m_line.resize(std::max(bound, 2 * m_line.size()));
@@ -903,7 +866,7 @@ int Batch::Run(std::FILE* stream) {
         if (result == CsvReader::Result::End) {
             if (!m_out.Flush()) {
                 WriteError(std::string(kProgram) +
-                           "cannot write the output: " + std::strerror(errno));
+                           Format(Tr("cannot write the output: %s"), {std::strerror(errno)}));
                 return 1;
             }
             return status;
@@ -928,8 +891,9 @@ int Batch::Run(std::FILE* stream) {
         if (result == CsvReader::Result::BadRecord) {
             std::string what = reader.Error();
             if (m_count != m_columns.size()) {
-                what = std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +
-                       " where the header has " + std::to_string(m_columns.size());
+                what = Format(TrN("%1$s field where the header has %2$s",
+                                  "%1$s fields where the header has %2$s", m_count),
+                              {std::to_string(m_count), std::to_string(m_columns.size())});
             }
             failure = {"EBadRecord", ShortenedInTheMiddle(what), {}};
             status = 2;
@@ -967,7 +931,8 @@ int Batch::Run(std::FILE* stream) {
         if (failed) m_out.Flush();
         if (m_out.Failed()) {  // a full disk or a closed pipe: no use going on
             m_out.Flush();
-            WriteError(std::string(kProgram) + "cannot write the output: " + std::strerror(errno));
+            WriteError(std::string(kProgram) +
+                       Format(Tr("cannot write the output: %s"), {std::strerror(errno)}));
             return 1;
         }
         if (failed) {

@@ -468,22 +468,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--processor' needs a value"},
         UsageCase{"FlagWithValue", {"--json=yes"}, "option '--json' takes no value"},
         UsageCase{"BadTransducer",
-                  {"--transducer", "tweeter"},
-                  "invalid --transducer value 'tweeter' (expected loudspeaker or driver)"},
+                  {"--transducer", "woofer"},
+                  "invalid --transducer value 'woofer' (expected loudspeaker or driver)"},
         UsageCase{"BadCompression",
                   {"--compression=full"},
                   "invalid --compression value 'full' (expected half or max)"},
         UsageCase{"ProcessorOutOfRange",
                   {"--processor", "5"},
-                  "invalid --processor value '5' (expected 0 to 4)"},
+                  "invalid --processor value '5' (expected 0 to 4, or a model's name)"},
         UsageCase{"ProcessorNegative",
                   {"--processor", "-1"},
-                  "invalid --processor value '-1' (expected 0 to 4)"},
+                  "invalid --processor value '-1' (expected 0 to 4, or a model's name)"},
         UsageCase{"ProcessorLeadingZero",
                   {"--processor=02"},
-                  "invalid --processor value '02' (expected 0 to 4)"},
+                  "invalid --processor value '02' (expected 0 to 4, or a model's name)"},
         UsageCase{
-            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4)"}),
+            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4, or a model's name)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help, version, output ----------------------------------------------------
@@ -556,7 +556,8 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
          {"--impedance TEXT", "(default \"8\")", "--count TEXT", "(default \"4\")", "--unit-power",
           "(default \"600\")", "--amp-power", "(default \"3200\")", "--cutoff",
           "(default \"1000\")", "--sensitivity", "--gain", "--transducer", "loudspeaker or driver",
-          "--compression", "half or max", "--processor N", "--json", "--version"}) {
+          "--compression", "half or max", "--processor MODEL", "--json", "--version",
+          "--separator SEP", "--decimal SEP", "--template"}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
     }
 }
@@ -1055,7 +1056,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--json", "--proc", "9"},
                         2,
                         "EUsage",
-                        "invalid --processor value '9' (expected 0 to 4)",
+                        "invalid --processor value '9' (expected 0 to 4, or a model's name)",
                         {"--processor"}},
         JsonFailureCase{"UsageBothRoutes",
                         {"--json", "--gain", "26", "--sensitivity", "4"},
@@ -1080,7 +1081,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--batch", LIMITCALC_EXAMPLE_RIG, "--json", "--processor", "9"},
                         2,
                         "EUsage",
-                        "invalid --processor value '9' (expected 0 to 4)",
+                        "invalid --processor value '9' (expected 0 to 4, or a model's name)",
                         {"--processor"}},
         JsonFailureCase{"BatchUsageUnknownOption",
                         {"--json", "--batch=" LIMITCALC_EXAMPLE_RIG, "--ohms", "8"},
@@ -1294,11 +1295,11 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{
             "RowInputErrors",
             {},
-            "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
+            "transducer,sensitivity,gain\nwoofer,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
             false,
             "C.UTF-8",
             "transducer,sensitivity,gain," + kResultHeader +
-                "tweeter,4,,,,,,,,,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker "
+                "woofer,4,,,,,,,,,,,,,,,invalid transducer value 'woofer' (expected loudspeaker "
                 "or "
                 "driver)\n"
                 "loudspeaker,4,26,,,,,,,,,,,,,,sensitivity and gain both given; leave one of them "
@@ -1307,7 +1308,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 "
                 "ms,2,2400,14.273593945823851,"
                 "dBu,1,20,4.006409366127275,80,\n",
-            "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
+            "limitcalc-cli: FILE:2: invalid transducer value 'woofer' (expected "
             "loudspeaker or driver)\n"
             "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
             "out or empty\n",
@@ -1745,10 +1746,10 @@ TEST(CliBatch, FailuresNameTheColumnsAndOptionsGiven) {
              {"Columns",
               {},
               "impedance,count,transducer,gain,sensitivity\n"
-              "8,0,loudspeaker,,4\n8,4,tweeter,,4\n8,4,driver,26,4\n8,4,driver,26,\n",
+              "8,0,loudspeaker,,4\n8,4,woofer,,4\n8,4,driver,26,4\n8,4,driver,26,\n",
               {{"impedance", "count"}, {"transducer"}, {"sensitivity", "gain"}, {}},
               "limitcalc-cli: FILE:2: impedance, count: Floating point division by zero.\n"
-              "limitcalc-cli: FILE:3: invalid transducer value 'tweeter' (expected loudspeaker "
+              "limitcalc-cli: FILE:3: invalid transducer value 'woofer' (expected loudspeaker "
               "or driver)\n"
               "limitcalc-cli: FILE:4: sensitivity and gain both given; leave one of them out or "
               "empty\n"},
