@@ -910,7 +910,7 @@ int Batch::Run(std::FILE* stream) {
                 inputs.Set(*input, choice ? TrimmedBlanks(m_fields[i]) : m_fields[i]);
             }
             std::vector<Input> refused;
-            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused); !reason.empty()) {
+            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused, &m_inputNames); !reason.empty()) {
                 failure = {"EInvalidInput", ShortenedInTheMiddle(reason), m_inputNames.Of(refused)};
             } else {
                 try {

@@ -199,11 +199,14 @@ std::vector<std::string> InputNames::Of(const std::vector<Input>& inputs) const 
 }
 
 std::string ChoiceError(Input input, std::string_view text, std::string_view prefix) {
+    return ChoiceReason(input, text, std::string(prefix).append(InputName(input)));
+}
+
+std::string ChoiceReason(Input input, std::string_view text, std::string_view name) {
     if (input != Input::Transducer && input != Input::Compression && input != Input::Processor) {
         return {};
     }
     if (ChoiceValue(input, text)) return {};
-    const std::string name = std::string(prefix).append(InputName(input));
     if (input == Input::Processor) {
         const bool digits = std::all_of(text.begin(), text.end(), [](char c) {
             return (c >= '0' && c <= '9') || c == ' ' || c == '\t';
@@ -235,9 +238,11 @@ std::string ChoiceError(Input input, std::string_view text, std::string_view pre
 }
 
 std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
-                        std::vector<Input>* refused) {
+                        std::vector<Input>* refused, const InputNames* names) {
     if (refused) refused->clear();
-    const auto name = [&](Input input) { return std::string(prefix).append(InputName(input)); };
+    const auto name = [&](Input input) {
+        return names ? names->Name(input) : std::string(prefix).append(InputName(input));
+    };
 
     FieldTexts& f = request.fields;
     f.Edit1 = inputs.Text(Input::Impedance);
@@ -254,7 +259,7 @@ std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_
         const std::optional<int> value = ChoiceValue(choice, inputs.Text(choice));
         if (!value) {
             if (refused) *refused = {choice};
-            return ChoiceError(choice, inputs.Text(choice), prefix);
+            return ChoiceReason(choice, inputs.Text(choice), name(choice));
         }
         values[k++] = *value;
     }
@@ -406,7 +411,11 @@ std::string UsageLine() {
 }
 
 std::string HelpText() {
-    std::string text = UsageLine() + "\n       " + std::string(kProgram) + " --template\n\n";
+    std::string text = Format(Tr("Usage: %1$s [OPTION]...\n"
+                                 "       %1$s --batch FILE [--json] [OPTION]...\n"
+                                 "       %1$s --template [--separator SEP]\n"
+                                 "\n"),
+                              {kProgram});
     text += Tr(
         "Works out the threshold, attack and release of a processor's peak limiter\n"
         "that protect a set of loudspeakers or drivers driven by a power amplifier.\n"

@@ -71,6 +71,8 @@ struct Request {
 //   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4, or a model's name)"
 //   (Processor, "D", "") -> "processor value 'D' is part of more than one model's name: ..."
 std::string ChoiceError(Input input, std::string_view text, std::string_view prefix);
+// The same with the input named as given ("Transdutor", "--transducer").
+std::string ChoiceReason(Input input, std::string_view text, std::string_view name);
 
 // How a failure names the inputs: each as the user gave it. On the command
 // line that is the option ("--count"). In a batch it is the column of the
@@ -104,13 +106,13 @@ private:
 // level field (as clicking into the gain field does in the window). Returns the
 // reason when a choice is not one of its words, or when both sensitivity texts
 // are non-empty; names are written with `prefix` in front ("--" on the command
-// line, "" for batch columns). `refused`, when given, gets the inputs the
-// reason is about.
+// line, "" for batch columns), or as `names` names them when it is given.
+// `refused`, when given, gets the inputs the reason is about.
 //   gain "26" given alone -> Edit6 "26", Edit7 ""
 //   transducer "woofer" -> "invalid --transducer value 'woofer' (expected loudspeaker
 //                           or driver)", refused {Transducer}
 std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
-                        std::vector<Input>* refused = nullptr);
+                        std::vector<Input>* refused = nullptr, const InputNames* names = nullptr);
 
 // The outcome of reading the command line: a request, or the reason it is
 // unusable, with the user's text in it as given, and the options the reason is
