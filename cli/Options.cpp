@@ -343,6 +343,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 std::optional<char> dialect;
                 if (value == "," || value == (separator ? ";" : ".")) dialect = value[0];
                 if (separator && (value == "tab" || value == "\t")) dialect = '\t';
+                if (separator && value == "comma") dialect = ',';
+                if (separator && value == "semicolon") dialect = ';';
                 (separator ? request.separator : request.decimal) = dialect;
                 if (!dialect && error.empty()) {
                     result.errorOptions = {"--" + std::string(OptionName(code))};
