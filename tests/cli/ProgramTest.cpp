@@ -46,7 +46,10 @@ Finished Spawn(const std::string& program, const std::vector<std::string>& args,
     } else {
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
-            if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC="))
+            // LANGUAGE too, which gettext honours even under C.UTF-8: the
+            // messages are English unless a test asks for another language.
+            if (!entry.starts_with("LC_ALL=") && !entry.starts_with("LC_NUMERIC=") &&
+                !entry.starts_with("LANGUAGE="))
                 env.push_back(entry);
         }
         env.push_back("LC_ALL=" + lcAll);
@@ -1965,5 +1968,352 @@ TEST(CliBatch, ExampleRigFile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("name,")) << run.out;
 }
+
+// ---- Languages and dialects -----------------------------------------------------
+
+// A run under exactly the locale variables a case sets, nothing of the
+// caller's environment.
+struct LanguageCase {
+    const char* name;
+    std::vector<std::string> env;   // {"LANG=pt_BR.UTF-8", "LANGUAGE=pt_BR"}
+    std::vector<std::string> args;  // "FILE" stands for a file holding `file`
+    std::string file;
+    int status;
+    std::string out;  // exactly, or a part of it when outPart
+    std::string err;  // exactly, "FILE:" for the file's path and a colon
+    bool outPart = false;
+};
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPortugueseUsage =
+    "Uso: limitcalc-cli [OPÇÃO]...\n"
+    "     limitcalc-cli --batch ARQUIVO [--json] [OPÇÃO]...\n"
+    "Experimente 'limitcalc-cli --help' para mais informações.\n";
+const std::string kEnglishUsage =
+    "Usage: limitcalc-cli [OPTION]...\n"
+    "       limitcalc-cli --batch FILE [--json] [OPTION]...\n"
+    "Try 'limitcalc-cli --help' for more information.\n";
+const std::string kPortugueseResultHeader =
+    "texto impedância;texto potência total;texto threshold;texto attack;texto release;"
+    "impedância resultante (ohms);potência total (W);nível do threshold;unidade do nível;"
+    "attack (ms);release (ms);threshold (Vrms);tensão no falante (Vrms);erro\n";
+const std::string kPortugueseInvalidProcessor =
+    "valor inválido para --processor: '9' (esperado de 0 a 4, ou o nome de um modelo)\n";
+const std::string kEnglishInvalidProcessor =
+    "invalid --processor value '9' (expected 0 to 4, or a model's name)\n";
+
+class Languages : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(Languages, FollowTheMessageLocaleAndKeepTheCoreTexts) {
+    const LanguageCase& c = GetParam();
+    const std::string path = TestFile(std::string("language-") + c.name, c.file);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "FILE" ? path : a);
+    const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "", nullptr, "/dev/null", &c.env);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, Replaced(c.err, "FILE:", path + ":"));
+    if (c.outPart) {
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    } else {
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Languages,
+    ::testing::Values(
+        LanguageCase{"UsageErrorInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--transducer", "woofer"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: valor inválido para --transducer: 'woofer' (esperado "
+                     "loudspeaker ou driver, alto-falante ou tweeter)\n" +
+                         kPortugueseUsage},
+        LanguageCase{"LanguageListHonoured",
+                     {"LANG=en_US.UTF-8", "LANGUAGE=pt_BR:en"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kPortugueseInvalidProcessor + kPortugueseUsage},
+        // As gettext does: LANGUAGE counts only where the locale is not "C".
+        LanguageCase{"LanguageIgnoredUnderTheCLocale",
+                     {"LANG=C", "LANGUAGE=pt_BR"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kEnglishInvalidProcessor + kEnglishUsage},
+        LanguageCase{"LcAllWinsOverLang",
+                     {"LC_ALL=en_US.UTF-8", "LANG=pt_BR.UTF-8"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kEnglishInvalidProcessor + kEnglishUsage},
+        LanguageCase{"MessagesLocaleAlone",
+                     {"LANG=C.UTF-8", "LC_MESSAGES=pt_BR.UTF-8"},
+                     {"--impedence", "8"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: opção desconhecida '--impedence'; você quis dizer "
+                     "--impedance?\n" +
+                         kPortugueseUsage},
+        // The calculator's own messages and texts are the window's, whatever
+        // the language of the tool's.
+        LanguageCase{"CoreFailureAsTheWindowWritesIt",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--count", "0"},
+                     "",
+                     1,
+                     "",
+                     "limitcalc-cli: --impedance, --count: Floating point division by zero.\n"},
+        LanguageCase{"HelpInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--help"},
+                     "",
+                     0,
+                     "Uso: limitcalc-cli [OPÇÃO]...\n"
+                     "     limitcalc-cli --batch ARQUIVO [--json] [OPÇÃO]...\n"
+                     "     limitcalc-cli --template [--separator SEP]\n\n"
+                     "Calcula o threshold",
+                     "",
+                     true},
+        LanguageCase{"TemplateInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "nome;impedância;quantidade;potência do falante;transdutor;compressão;"
+                     "frequência de corte;potência do amplificador;sensibilidade;ganho;"
+                     "processador\n",
+                     ""},
+        LanguageCase{"TemplateInEnglish",
+                     {"LANG=C.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "name,impedance,count,unit-power,transducer,compression,cutoff,amp-power,"
+                     "sensitivity,gain,processor\n",
+                     ""},
+        // The language from the messages' locale, the separator from the
+        // numbers' (a decimal comma: semicolons).
+        LanguageCase{"TemplateLanguageAndDialectFromTheirLocales",
+                     {"LANG=C.UTF-8", "LC_NUMERIC=pt_BR.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "name;impedance;count;unit-power;transducer;compression;cutoff;amp-power;"
+                     "sensitivity;gain;processor\n",
+                     ""},
+        LanguageCase{"TemplateSeparatorChosen",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--template", "--separator=tab"},
+                     "",
+                     0,
+                     "nome\timpedância\tquantidade\tpotência do falante\ttransdutor\tcompressão\t"
+                     "frequência de corte\tpotência do amplificador\tsensibilidade\tganho\t"
+                     "processador\n",
+                     ""},
+        LanguageCase{"TemplateWithBatchRefused",
+                     {"LANG=C.UTF-8"},
+                     {"--template", "--batch", "FILE"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: --template writes an empty rig file: give it without "
+                     "--batch\n" +
+                         kEnglishUsage},
+        LanguageCase{"SeparatorWithoutCsvRefused",
+                     {"LANG=C.UTF-8"},
+                     {"--separator=;"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: --separator is for the CSV of --batch and --template\n" +
+                         kEnglishUsage},
+        LanguageCase{"SeparatorUnknown",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE", "--separator", "|"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: invalid --separator value '|' (expected ',', ';' or tab)\n" +
+                         kEnglishUsage},
+        LanguageCase{"DecimalUnknownInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--decimal", ";"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: valor inválido para --decimal: ';' (esperado '.' ou ',')\n" +
+                         kPortugueseUsage},
+        // The output's dialect as the options fix it, whatever the file's and
+        // the locale's: under C a decimal comma, semicolons from a comma file.
+        LanguageCase{"OutputDialectFromTheOptions",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE", "--separator=;", "--decimal=,"},
+                     "name\nA\n",
+                     0,
+                     "name;impedance_text;total_power_text;threshold_text;attack_text;"
+                     "release_text;resulting_impedance_ohms;total_power_w;threshold_level;"
+                     "level_unit;attack_ms;release_ms;threshold_vrms;speaker_vrms;error\n"
+                     "A;Impedância resultante = 2 ohms;Potência total dos falantes = 2400 W;"
+                     "THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;2;2400;4;dBu;1;20;"
+                     "1,2276529879838798;80;\n",
+                     ""},
+        // Under pt_BR a point and commas for a script that wants them; the
+        // header follows the file's language.
+        LanguageCase{"DecimalPointUnderPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--decimal=.", "--separator=,"},
+                     "nome;quantidade\nA;4\n",
+                     0,
+                     "nome,quantidade," + Replaced(kPortugueseResultHeader, ";", ",") +
+                         "A,4," + kDefaultTexts + "\n",
+                     ""},
+        // Messages of a batch in the locale's language, the column as the
+        // file names it; the error column holds the same message.
+        LanguageCase{"BatchRowErrorInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;Transdutor\nA;woofer\n",
+                     1,
+                     "nome;Transdutor;" + kPortugueseResultHeader + "A;woofer;",
+                     "limitcalc-cli: FILE:2: valor inválido para Transdutor: 'woofer' (esperado "
+                     "loudspeaker ou driver, alto-falante ou tweeter)\n",
+                     true},
+        LanguageCase{"UnknownColumnSuggestsAPortugueseName",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;potencia do falnte\n",
+                     2,
+                     "",
+                     "limitcalc-cli: FILE:1: coluna desconhecida 'potencia do falnte'; você quis "
+                     "dizer potência do falante?\n"},
+        LanguageCase{"SameInputInBothLanguagesGivenTwice",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE"},
+                     "impedance,Impedância (ohms)\n",
+                     2,
+                     "",
+                     "limitcalc-cli: FILE:1: column 'Impedância (ohms)' given twice\n"},
+        LanguageCase{"ProcessorPartOfSeveralNames",
+                     {"LANG=C.UTF-8"},
+                     {"--processor", "D"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: --processor value 'D' is part of more than one model's name: "
+                     "XTA - DP 4xx, BEHRINGER - DCX 2496, KLARK TEKNIK - DN 9848E, BSS - "
+                     "OMNIDRIVE/MINIDRIVE\n" +
+                         kEnglishUsage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fields of a CSV line without quotes, split at the separator.
+std::vector<std::string> SplitPlain(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == separator) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A rig written with the Portuguese words (or with the English ones in any
+// case, with blanks, '_' and units) computes exactly what the plain English
+// words compute: each output row's results equal, the inputs echoed as written.
+struct SameRigCase {
+    const char* name;
+    std::string words;  // the rig in other words
+    std::string plain;  // the same rig in the plain English words
+    char separator;
+    std::string resultHeader;  // the result columns the words' rig gets
+};
+void PrintTo(const SameRigCase& c, std::ostream* os) { *os << c.name; }
+
+class SameRig : public ::testing::TestWithParam<SameRigCase> {};
+
+TEST_P(SameRig, ComputesWhatThePlainWordsCompute) {
+    const SameRigCase& c = GetParam();
+    const std::vector<std::string> env{"LANG=C.UTF-8"};
+    const std::string wordsPath = TestFile(std::string("words-") + c.name, c.words);
+    const std::string plainPath = TestFile(std::string("plain-") + c.name, c.plain);
+    const Finished words =
+        Spawn(LIMITCALC_CLI_PATH, {"--batch", wordsPath}, "", nullptr, "/dev/null", &env);
+    const Finished plain =
+        Spawn(LIMITCALC_CLI_PATH, {"--batch", plainPath}, "", nullptr, "/dev/null", &env);
+    EXPECT_EQ(words.status, 0) << words.err;
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(words.err, "");
+    const std::size_t inputs = SplitPlain(c.plain.substr(0, c.plain.find('\n')), c.separator).size();
+    std::istringstream wordsLines(words.out);
+    std::istringstream plainLines(plain.out);
+    std::string wordsLine;
+    std::string plainLine;
+    std::size_t rows = 0;
+    while (std::getline(plainLines, plainLine)) {
+        ASSERT_TRUE(std::getline(wordsLines, wordsLine)) << words.out;
+        std::vector<std::string> w = SplitPlain(wordsLine, c.separator);
+        std::vector<std::string> p = SplitPlain(plainLine, c.separator);
+        ASSERT_GE(w.size(), inputs);
+        ASSERT_GE(p.size(), inputs);
+        w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(inputs));
+        p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(inputs));
+        if (rows++ == 0) {
+            std::string header;
+            for (const std::string& f : w) header += (header.empty() ? "" : std::string(1, c.separator)) + f;
+            EXPECT_EQ(header + "\n", c.resultHeader);
+        } else {
+            EXPECT_EQ(w, p) << "row " << rows - 1;
+            EXPECT_EQ(w.back(), "") << "row " << rows - 1 << " failed";
+        }
+    }
+    EXPECT_FALSE(std::getline(wordsLines, wordsLine)) << wordsLine;
+    EXPECT_GT(rows, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SameRig,
+    ::testing::Values(
+        SameRigCase{"PortugueseWordsAccentsCaseAndUnits",
+                    "Nome;Impedância (ohms);Falantes em paralelo;Potência do falante [W];"
+                    "Transdutor;COMPRESSÃO;Processador\n"
+                    "A;8;2;600;Alto Falante;Máxima;DCX\n"
+                    "B;8;2;600;DRIVER / TWEETER;metade;BEHRINGER - DCX 2496\n"
+                    "C;4;1;300; tweeter ;MÁXIMA;klark\n"
+                    "D;16;3;250;falante;Metade;Quorvent QX 8\n",
+                    "name;impedance;count;unit-power;transducer;compression;processor\n"
+                    "A;8;2;600;loudspeaker;max;2\n"
+                    "B;8;2;600;driver;half;2\n"
+                    "C;4;1;300;driver;max;3\n"
+                    "D;16;3;250;loudspeaker;half;0\n",
+                    ';', kPortugueseResultHeader},
+        SameRigCase{"PortugueseAmplifierColumns",
+                    "frequência_de_corte;POTÊNCIA DO AMPLIFICADOR (W);sensibilidade;ganho;"
+                    "equipamento;quantidade\n"
+                    "800;1600;;26;omnidrive;2\n"
+                    "2500;800;0;;xta;8\n",
+                    "cutoff;amp-power;sensitivity;gain;processor;count\n"
+                    "800;1600;;26;4;2\n"
+                    "2500;800;0;;1;8\n",
+                    ';', kPortugueseResultHeader},
+        SameRigCase{"EnglishChoiceWordsInAnyCase",
+                    "Transducer,Compression,Processor,Unit_Power (W),AMP POWER [W],CUTOFF (Hz)\n"
+                    "Driver,MAX,0,300,1600,800\n"
+                    " Loudspeaker , Half ,4,300,1600,800\n"
+                    "LOUDSPEAKER,Max, 2 ,300,1600,800\n",
+                    "transducer,compression,processor,unit-power,amp-power,cutoff\n"
+                    "driver,max,0,300,1600,800\n"
+                    "loudspeaker,half,4,300,1600,800\n"
+                    "loudspeaker,max,2,300,1600,800\n",
+                    ',', kResultHeader}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

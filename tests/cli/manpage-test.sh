@@ -8,6 +8,7 @@ page=$1
 cli=$2
 failures=0
 export LC_ALL=C.UTF-8 MANWIDTH=80
+unset LANGUAGE
 
 fail() {
     echo "FAIL: $*"
