@@ -2,13 +2,14 @@
 # Checks the man page of limitcalc-cli: no warnings from man or groff, and every
 # example in it prints what the built program prints.
 # Arguments: the man page (or the installed one, compressed), the built or the
-# installed limitcalc-cli.
+# installed limitcalc-cli, and the locale its examples are shown under
+# (C.UTF-8 unless given: pt_BR.UTF-8 for the Portuguese page).
 set -uo pipefail
 page=$1
 cli=$2
-failures=0
-export LC_ALL=C.UTF-8 MANWIDTH=80
+export LC_ALL=${3:-C.UTF-8} MANWIDTH=80
 unset LANGUAGE
+failures=0
 
 fail() {
     echo "FAIL: $*"
@@ -23,7 +24,8 @@ warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man exited with $
 
 # The examples: a line "$ command" followed by its output up to a blank line,
 # rendered wide enough that nothing wraps.
-rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | sed -n '/^EXAMPLES/,/^SEE ALSO/p')
+rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null |
+    sed -n '/^\(EXAMPLES\|EXEMPLOS\)$/,/^\(SEE ALSO\|VEJA TAMB\)/p')
 bindir=$(mktemp -d)
 trap 'rm -rf "$bindir"' EXIT
 ln -s "$(realpath "$cli")" "$bindir/limitcalc-cli"
