@@ -602,9 +602,9 @@ private:
     std::vector<std::pair<std::size_t, Input>> m_overridden;
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
-    char m_separator = ',';       // of the output
+    char m_separator = ',';              // of the output
     std::optional<Language> m_language;  // of the file's column names
-    char m_decimal = '.';  // of the output's figures
+    char m_decimal = '.';                // of the output's figures
     // Whether the tool's own texts may hold the separator: they hold letters,
     // digits, blanks, '=', '-' and the decimal separator, but never a
     // semicolon or a tab, and a comma only as the decimal separator.
@@ -688,8 +688,8 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
         }
         if (column.input && m_base.inputs.Given(*column.input)) {
             // The command line's value holds for every row.
-            overrides.push_back(Format(Tr("%1$s overrides the column '%2$s'"),
-                                       {"--" + column.key, column.name}));
+            overrides.push_back(
+                Format(Tr("%1$s overrides the column '%2$s'"), {"--" + column.key, column.name}));
             m_overridden.emplace_back(m_columns.size(), *column.input);
             column.input.reset();
         }
@@ -910,7 +910,8 @@ int Batch::Run(std::FILE* stream) {
                 inputs.Set(*input, choice ? TrimmedBlanks(m_fields[i]) : m_fields[i]);
             }
             std::vector<Input> refused;
-            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused, &m_inputNames); !reason.empty()) {
+            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused, &m_inputNames);
+                !reason.empty()) {
                 failure = {"EInvalidInput", ShortenedInTheMiddle(reason), m_inputNames.Of(refused)};
             } else {
                 try {

@@ -17,8 +17,9 @@ inline constexpr const char* kMessageDomain = "limitcalc-cli";
 
 // Binds the domain to the running program's catalogues: those in "locale"
 // next to it in a build tree, else the installed share/locale beside its bin
-// folder, else those in the folder configured at build time. Texts come out in UTF-8 whatever the locale's character set. Call
-// once, after the locale has been set.
+// folder, else those in the folder configured at build time. Texts come out
+// in UTF-8 whatever the locale's character set. Call once, after the locale
+// has been set.
 void StartMessages();
 
 // The text in the language of LC_MESSAGES (LANGUAGE honoured as gettext

@@ -418,82 +418,82 @@ std::string HelpText() {
                                  "       %1$s --template [--separator SEP]\n"
                                  "\n"),
                               {kProgram});
-    text += Tr(
-        "Works out the threshold, attack and release of a processor's peak limiter\n"
-        "that protect a set of loudspeakers or drivers driven by a power amplifier.\n"
-        "\n"
-        "Each TEXT is taken exactly as typed into the calculator's field, blanks\n"
-        "included, and read with the decimal separator of the locale (LC_NUMERIC).\n"
-        "\n");
-    text += Tr(
-        "Transducers:\n"
-        "  --impedance TEXT    nominal impedance of one unit, ohms (default \"8\")\n"
-        "  --count TEXT        number of units in parallel (default \"4\")\n"
-        "  --unit-power TEXT   rated power of one unit, W (default \"600\")\n"
-        "  --transducer TYPE   loudspeaker or driver (default loudspeaker)\n"
-        "  --compression HOW   thermal compression allowed: half or max (default\n"
-        "                      half); the driver row locks it on max, as in\n"
-        "                      the window\n"
-        "  --cutoff TEXT       crossover cut-off frequency, Hz (default \"1000\")\n"
-        "\n");
-    text += Tr(
-        "Amplifier:\n"
-        "  --amp-power TEXT    power per channel, W (default \"3200\")\n"
-        "  --sensitivity TEXT  input sensitivity, dBu (default \"4\")\n"
-        "  --gain TEXT         voltage gain, dB (default empty); given without\n"
-        "                      --sensitivity, the sensitivity is worked out from it;\n"
-        "                      both with a non-empty text is a usage error\n"
-        "\n");
-    text += Tr(
-        "Processor:\n"
-        "  --processor MODEL   the processor's row (default 0), or its name as the\n"
-        "                      list writes it, or a part of the name that no other\n"
-        "                      row holds (DCX):\n");
+    text +=
+        Tr("Works out the threshold, attack and release of a processor's peak limiter\n"
+           "that protect a set of loudspeakers or drivers driven by a power amplifier.\n"
+           "\n"
+           "Each TEXT is taken exactly as typed into the calculator's field, blanks\n"
+           "included, and read with the decimal separator of the locale (LC_NUMERIC).\n"
+           "\n");
+    text +=
+        Tr("Transducers:\n"
+           "  --impedance TEXT    nominal impedance of one unit, ohms (default \"8\")\n"
+           "  --count TEXT        number of units in parallel (default \"4\")\n"
+           "  --unit-power TEXT   rated power of one unit, W (default \"600\")\n"
+           "  --transducer TYPE   loudspeaker or driver (default loudspeaker)\n"
+           "  --compression HOW   thermal compression allowed: half or max (default\n"
+           "                      half); the driver row locks it on max, as in\n"
+           "                      the window\n"
+           "  --cutoff TEXT       crossover cut-off frequency, Hz (default \"1000\")\n"
+           "\n");
+    text +=
+        Tr("Amplifier:\n"
+           "  --amp-power TEXT    power per channel, W (default \"3200\")\n"
+           "  --sensitivity TEXT  input sensitivity, dBu (default \"4\")\n"
+           "  --gain TEXT         voltage gain, dB (default empty); given without\n"
+           "                      --sensitivity, the sensitivity is worked out from it;\n"
+           "                      both with a non-empty text is a usage error\n"
+           "\n");
+    text +=
+        Tr("Processor:\n"
+           "  --processor MODEL   the processor's row (default 0), or its name as the\n"
+           "                      list writes it, or a part of the name that no other\n"
+           "                      row holds (DCX):\n");
     for (std::size_t row = 0; row < kProcessorRows.size(); ++row) {
         text += "                        " + std::to_string(row) + "  " +
                 Format(Tr("%1$s (threshold in %2$s)"),
                        {kProcessorRows[row].listText, kProcessorRows[row].levelUnit}) +
                 "\n";
     }
-    text += Tr(
-        "Choice words may be written in any case, with blanks around them, and in\n"
-        "Portuguese: alto-falante or driver/tweeter, metade or máxima.\n"
-        "\n");
-    text += Tr(
-        "Output:\n"
-        "  --json              print one JSON object with the texts, the numbers and\n"
-        "                      \"error\": null; a failure gives them null and the\n"
-        "                      error's kind, message and options; with --batch,\n"
-        "                      every object is one line\n"
-        "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
-        "                      standard input) separated by commas, semicolons or\n"
-        "                      tabs; its header names the columns, any of the\n"
-        "                      options above without the dashes, plus \"name\", in\n"
-        "                      English or Portuguese (nome, impedância, quantidade,\n"
-        "                      potência do falante, transdutor, compressão,\n"
-        "                      frequência de corte, potência do amplificador,\n"
-        "                      sensibilidade, ganho, processador), a unit such as\n"
-        "                      \"(W)\" after a name aside; an option given here is\n"
-        "                      the default of every row and overrides its column;\n"
-        "                      prints CSV in the file's dialect and language, or\n"
-        "                      JSON Lines with --json\n"
-        "  --separator SEP     separate the CSV output's fields by SEP: ',', ';' or\n"
-        "                      tab, whatever the file and the locale use\n"
-        "  --decimal SEP       write the CSV output's figures with '.' or ','\n"
-        "  --template          print an empty rig file, its header row alone, in\n"
-        "                      the locale's language, separated by ';' where the\n"
-        "                      decimal separator is a comma, else by ','\n"
-        "  -h, --help          print this help and exit\n"
-        "  -V, --version       print the version and exit\n"
-        "\n");
-    text += Tr(
-        "Options are written \"--name value\" or \"--name=value\", and may be shortened\n"
-        "to any unambiguous beginning (--imp 8); the value is taken as it is, even\n"
-        "when it begins with '-'. \"--\" ends the options.\n"
-        "\n"
-        "Exit status: 0 done; 1 the calculation failed, or a batch row did (the\n"
-        "error is on stderr); 2 the command line, the batch file or one of its\n"
-        "records is wrong.\n");
+    text +=
+        Tr("Choice words may be written in any case, with blanks around them, and in\n"
+           "Portuguese: alto-falante or driver/tweeter, metade or máxima.\n"
+           "\n");
+    text +=
+        Tr("Output:\n"
+           "  --json              print one JSON object with the texts, the numbers and\n"
+           "                      \"error\": null; a failure gives them null and the\n"
+           "                      error's kind, message and options; with --batch,\n"
+           "                      every object is one line\n"
+           "  --batch FILE        compute one rig channel per row of a CSV file (\"-\":\n"
+           "                      standard input) separated by commas, semicolons or\n"
+           "                      tabs; its header names the columns, any of the\n"
+           "                      options above without the dashes, plus \"name\", in\n"
+           "                      English or Portuguese (nome, impedância, quantidade,\n"
+           "                      potência do falante, transdutor, compressão,\n"
+           "                      frequência de corte, potência do amplificador,\n"
+           "                      sensibilidade, ganho, processador), a unit such as\n"
+           "                      \"(W)\" after a name aside; an option given here is\n"
+           "                      the default of every row and overrides its column;\n"
+           "                      prints CSV in the file's dialect and language, or\n"
+           "                      JSON Lines with --json\n"
+           "  --separator SEP     separate the CSV output's fields by SEP: ',', ';' or\n"
+           "                      tab, whatever the file and the locale use\n"
+           "  --decimal SEP       write the CSV output's figures with '.' or ','\n"
+           "  --template          print an empty rig file, its header row alone, in\n"
+           "                      the locale's language, separated by ';' where the\n"
+           "                      decimal separator is a comma, else by ','\n"
+           "  -h, --help          print this help and exit\n"
+           "  -V, --version       print the version and exit\n"
+           "\n");
+    text +=
+        Tr("Options are written \"--name value\" or \"--name=value\", and may be shortened\n"
+           "to any unambiguous beginning (--imp 8); the value is taken as it is, even\n"
+           "when it begins with '-'. \"--\" ends the options.\n"
+           "\n"
+           "Exit status: 0 done; 1 the calculation failed, or a batch row did (the\n"
+           "error is on stderr); 2 the command line, the batch file or one of its\n"
+           "records is wrong.\n");
     return text;
 }
 

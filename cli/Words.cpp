@@ -56,11 +56,13 @@ const std::array<InputColumn, 11>& InputColumns() {
 }
 
 // The result columns in each language, in the order they are written.
-const std::vector<std::string_view> kEnglishResults{
-    "impedance_text",  "total_power_text", "threshold_text", "attack_text",
-    "release_text",    "resulting_impedance_ohms",         "total_power_w",
-    "threshold_level", "level_unit",       "attack_ms",      "release_ms",
-    "threshold_vrms",  "speaker_vrms",     "error"};
+const std::vector<std::string_view> kEnglishResults{"impedance_text", "total_power_text",
+                                                    "threshold_text", "attack_text",
+                                                    "release_text",   "resulting_impedance_ohms",
+                                                    "total_power_w",  "threshold_level",
+                                                    "level_unit",     "attack_ms",
+                                                    "release_ms",     "threshold_vrms",
+                                                    "speaker_vrms",   "error"};
 const std::vector<std::string_view> kPortugueseResults{"texto impedância",
                                                        "texto potência total",
                                                        "texto threshold",

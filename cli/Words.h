@@ -66,7 +66,8 @@ Language MessageLanguage();
 // of it that only one row holds. nullopt for any other text, and for an input
 // that is no choice.
 //   (Transducer, " Driver ") -> 1    (Compression, "Máxima") -> 1
-//   (Processor, "DCX") -> 2    (Processor, "BEHRINGER - DCX 2496") -> 2    (Processor, "8") -> nullopt
+//   (Processor, "DCX") -> 2    (Processor, "BEHRINGER - DCX 2496") -> 2
+//   (Processor, "8") -> nullopt
 std::optional<int> ChoiceValue(Input input, std::string_view text);
 
 // The processor rows whose names hold the text as a part (compared as

@@ -17,10 +17,10 @@
 #include "Failures.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
+#include "Messages.h"
 #include "NumberText.h"
 #include "Options.h"
 #include "Session.h"
-#include "Messages.h"
 #include "VisibleText.h"
 #include "Words.h"
 
@@ -145,8 +145,7 @@ TEST_P(ChoiceWordsTest, MeanTheirRowInEitherLanguage) {
     const ChoiceCase& c = GetParam();
     EXPECT_EQ(ChoiceValue(c.input, c.text), c.value);
     // The command line takes the same words, and refuses the same.
-    const ParseResult parsed =
-        ParseArguments({"--" + std::string(InputName(c.input)), c.text});
+    const ParseResult parsed = ParseArguments({"--" + std::string(InputName(c.input)), c.text});
     EXPECT_EQ(parsed.request.has_value(), c.value.has_value()) << parsed.error;
     if (parsed.request && c.input == Input::Processor) {
         EXPECT_EQ(parsed.request->processorRow, c.value);
@@ -155,37 +154,36 @@ TEST_P(ChoiceWordsTest, MeanTheirRowInEitherLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Words, ChoiceWordsTest,
-    ::testing::Values(
-        ChoiceCase{"DriverCapitalised", Input::Transducer, "Driver", 1},
-        ChoiceCase{"LoudspeakerWithBlanks", Input::Transducer, " LoudSpeaker\t", 0},
-        ChoiceCase{"WindowsLoudspeakerRow", Input::Transducer, "    ALTO FALANTE", 0},
-        ChoiceCase{"AltoFalanteHyphened", Input::Transducer, "alto-falante", 0},
-        ChoiceCase{"Falante", Input::Transducer, "Falante", 0},
-        ChoiceCase{"Tweeter", Input::Transducer, "TWEETER", 1},
-        ChoiceCase{"WindowsDriverRow", Input::Transducer, "DRIVER / TWEETER", 1},
-        ChoiceCase{"Woofer", Input::Transducer, "woofer", std::nullopt},
-        ChoiceCase{"EmptyTransducer", Input::Transducer, "", std::nullopt},
-        ChoiceCase{"MaxUpperCase", Input::Compression, "MAX", 1},
-        ChoiceCase{"HalfCapitalised", Input::Compression, "Half", 0},
-        ChoiceCase{"MaximaAccented", Input::Compression, "Máxima", 1},
-        ChoiceCase{"MaximaUpperCaseAccented", Input::Compression, "MÁXIMA", 1},
-        ChoiceCase{"Metade", Input::Compression, " metade ", 0},
-        ChoiceCase{"Maximum", Input::Compression, "maximum", std::nullopt},
-        ChoiceCase{"RowNumber", Input::Processor, "2", 2},
-        ChoiceCase{"RowNumberWithBlanks", Input::Processor, " 4 ", 4},
-        ChoiceCase{"RowNumberLeadingZero", Input::Processor, "02", std::nullopt},
-        ChoiceCase{"RowNumberOutOfRange", Input::Processor, "5", std::nullopt},
-        // Digits are never a part of a name: "9" is in two, "2496" in one.
-        ChoiceCase{"DigitsInNames", Input::Processor, "9", std::nullopt},
-        ChoiceCase{"DigitsInOneName", Input::Processor, "2496", std::nullopt},
-        ChoiceCase{"NameAsListed", Input::Processor, "BEHRINGER - DCX 2496", 2},
-        ChoiceCase{"WindowsDefaultText", Input::Processor, "Quorvent QX 8", 0},
-        ChoiceCase{"UniquePart", Input::Processor, "dcx", 2},
-        ChoiceCase{"UniquePartOfTheMaker", Input::Processor, "Klark", 3},
-        ChoiceCase{"UniquePartWithSlash", Input::Processor, "omnidrive/minidrive", 4},
-        ChoiceCase{"UniquePartXta", Input::Processor, "XTA", 1},
-        ChoiceCase{"PartOfSeveral", Input::Processor, "D", std::nullopt},
-        ChoiceCase{"NoSuchModel", Input::Processor, "yamaha", std::nullopt}),
+    ::testing::Values(ChoiceCase{"DriverCapitalised", Input::Transducer, "Driver", 1},
+                      ChoiceCase{"LoudspeakerWithBlanks", Input::Transducer, " LoudSpeaker\t", 0},
+                      ChoiceCase{"WindowsLoudspeakerRow", Input::Transducer, "    ALTO FALANTE", 0},
+                      ChoiceCase{"AltoFalanteHyphened", Input::Transducer, "alto-falante", 0},
+                      ChoiceCase{"Falante", Input::Transducer, "Falante", 0},
+                      ChoiceCase{"Tweeter", Input::Transducer, "TWEETER", 1},
+                      ChoiceCase{"WindowsDriverRow", Input::Transducer, "DRIVER / TWEETER", 1},
+                      ChoiceCase{"Woofer", Input::Transducer, "woofer", std::nullopt},
+                      ChoiceCase{"EmptyTransducer", Input::Transducer, "", std::nullopt},
+                      ChoiceCase{"MaxUpperCase", Input::Compression, "MAX", 1},
+                      ChoiceCase{"HalfCapitalised", Input::Compression, "Half", 0},
+                      ChoiceCase{"MaximaAccented", Input::Compression, "Máxima", 1},
+                      ChoiceCase{"MaximaUpperCaseAccented", Input::Compression, "MÁXIMA", 1},
+                      ChoiceCase{"Metade", Input::Compression, " metade ", 0},
+                      ChoiceCase{"Maximum", Input::Compression, "maximum", std::nullopt},
+                      ChoiceCase{"RowNumber", Input::Processor, "2", 2},
+                      ChoiceCase{"RowNumberWithBlanks", Input::Processor, " 4 ", 4},
+                      ChoiceCase{"RowNumberLeadingZero", Input::Processor, "02", std::nullopt},
+                      ChoiceCase{"RowNumberOutOfRange", Input::Processor, "5", std::nullopt},
+                      // Digits are never a part of a name: "9" is in two, "2496" in one.
+                      ChoiceCase{"DigitsInNames", Input::Processor, "9", std::nullopt},
+                      ChoiceCase{"DigitsInOneName", Input::Processor, "2496", std::nullopt},
+                      ChoiceCase{"NameAsListed", Input::Processor, "BEHRINGER - DCX 2496", 2},
+                      ChoiceCase{"WindowsDefaultText", Input::Processor, "Quorvent QX 8", 0},
+                      ChoiceCase{"UniquePart", Input::Processor, "dcx", 2},
+                      ChoiceCase{"UniquePartOfTheMaker", Input::Processor, "Klark", 3},
+                      ChoiceCase{"UniquePartWithSlash", Input::Processor, "omnidrive/minidrive", 4},
+                      ChoiceCase{"UniquePartXta", Input::Processor, "XTA", 1},
+                      ChoiceCase{"PartOfSeveral", Input::Processor, "D", std::nullopt},
+                      ChoiceCase{"NoSuchModel", Input::Processor, "yamaha", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ColumnCase {
@@ -218,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"UnderscoresAndUpperCase", "FALANTES_EM__PARALELO", Kind::Input, "count",
                    Language::Portuguese},
         ColumnCase{"Quantidade", "quantidade", Kind::Input, "count", Language::Portuguese},
-        ColumnCase{"Equipamento", " Equipamento ", Kind::Input, "processor",
-                   Language::Portuguese},
+        ColumnCase{"Equipamento", " Equipamento ", Kind::Input, "processor", Language::Portuguese},
         ColumnCase{"FrequenciaWithoutAccent", "frequencia de corte", Kind::Input, "cutoff",
                    Language::Portuguese},
         ColumnCase{"Nome", "NOME", Kind::Name, "name", Language::Portuguese},

@@ -485,8 +485,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ProcessorLeadingZero",
                   {"--processor=02"},
                   "invalid --processor value '02' (expected 0 to 4, or a model's name)"},
-        UsageCase{
-            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4, or a model's name)"}),
+        UsageCase{"ProcessorEmpty",
+                  {"--processor="},
+                  "invalid --processor value '' (expected 0 to 4, or a model's name)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help, version, output ----------------------------------------------------
@@ -555,12 +556,14 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with("Usage: limitcalc-cli [OPTION]...\n")) << run.out;
-    for (const char* expected :
-         {"--impedance TEXT", "(default \"8\")", "--count TEXT", "(default \"4\")", "--unit-power",
-          "(default \"600\")", "--amp-power", "(default \"3200\")", "--cutoff",
-          "(default \"1000\")", "--sensitivity", "--gain", "--transducer", "loudspeaker or driver",
-          "--compression", "half or max", "--processor MODEL", "--json", "--version",
-          "--separator SEP", "--decimal SEP", "--template"}) {
+    for (const char* expected : {"--impedance TEXT",   "(default \"8\")",       "--count TEXT",
+                                 "(default \"4\")",    "--unit-power",          "(default \"600\")",
+                                 "--amp-power",        "(default \"3200\")",    "--cutoff",
+                                 "(default \"1000\")", "--sensitivity",         "--gain",
+                                 "--transducer",       "loudspeaker or driver", "--compression",
+                                 "half or max",        "--processor MODEL",     "--json",
+                                 "--version",          "--separator SEP",       "--decimal SEP",
+                                 "--template"}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
     }
 }
@@ -2172,8 +2175,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--batch", "FILE", "--decimal=.", "--separator=,"},
                      "nome;quantidade\nA;4\n",
                      0,
-                     "nome,quantidade," + Replaced(kPortugueseResultHeader, ";", ",") +
-                         "A,4," + kDefaultTexts + "\n",
+                     "nome,quantidade," + Replaced(kPortugueseResultHeader, ";", ",") + "A,4," +
+                         kDefaultTexts + "\n",
                      ""},
         // Messages of a batch in the locale's language, the column as the
         // file names it; the error column holds the same message.
@@ -2252,7 +2255,8 @@ TEST_P(SameRig, ComputesWhatThePlainWordsCompute) {
     EXPECT_EQ(words.status, 0) << words.err;
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(words.err, "");
-    const std::size_t inputs = SplitPlain(c.plain.substr(0, c.plain.find('\n')), c.separator).size();
+    const std::size_t inputs =
+        SplitPlain(c.plain.substr(0, c.plain.find('\n')), c.separator).size();
     std::istringstream wordsLines(words.out);
     std::istringstream plainLines(plain.out);
     std::string wordsLine;
@@ -2268,7 +2272,8 @@ TEST_P(SameRig, ComputesWhatThePlainWordsCompute) {
         p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(inputs));
         if (rows++ == 0) {
             std::string header;
-            for (const std::string& f : w) header += (header.empty() ? "" : std::string(1, c.separator)) + f;
+            for (const std::string& f : w)
+                header += (header.empty() ? "" : std::string(1, c.separator)) + f;
             EXPECT_EQ(header + "\n", c.resultHeader);
         } else {
             EXPECT_EQ(w, p) << "row " << rows - 1;
