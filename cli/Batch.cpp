@@ -459,27 +459,44 @@ std::optional<std::string_view> ClosestColumn(std::string_view name) {
     return std::nullopt;
 }
 
-// A field of the CSV output, in quotes when it holds the separator or a quote
-// (doubled inside them). The text is made visible, so it holds no line break.
+// Whether a field of the CSV output goes in quotes: when it holds a comma, a
+// semicolon, a tab, a quote or a line break, whatever the file's separator
+// (a spreadsheet opening the file may split fields at any of the first
+// three), or the separator itself.
+bool NeedsQuotes(std::string_view text, char separator) {
+    for (const char c : text) {
+        if (c == ',' || c == ';' || c == '\t' || c == '"' || c == '\n' || c == '\r' ||
+            c == separator) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a byte of a field goes out as it is on the common path: printable
+// ASCII that never needs quotes.
+bool PlainByte(char c, char separator) {
+    return c >= 0x20 && c < 0x7F && c != ',' && c != ';' && c != '"' && c != separator;
+}
+
+// A field of the CSV output, in quotes when NeedsQuotes says so (a quote
+// doubled inside them), its text as AppendCsvText writes it.
 void AppendCsvField(std::string& out, std::string_view text, char separator) {
-    // The common case first, in one pass: printable ASCII without the
-    // separator or a quote is written as it is.
-    const auto plain = [separator](char c) {
-        return c >= 0x20 && c < 0x7F && c != separator && c != '"';
-    };
-    if (std::all_of(text.begin(), text.end(), plain)) {
+    // The common case first, in one pass: printable ASCII that needs no
+    // quotes is written as it is.
+    if (std::all_of(text.begin(), text.end(),
+                    [separator](char c) { return PlainByte(c, separator); })) {
         out.append(text);
         return;
     }
-    if (std::memchr(text.data(), separator, text.size()) == nullptr &&
-        std::memchr(text.data(), '"', text.size()) == nullptr) {
-        AppendVisible(out, text);
+    if (!NeedsQuotes(text, separator)) {
+        AppendCsvText(out, text);
         return;
     }
     out += '"';
     for (std::size_t start = 0;;) {
         const std::size_t quote = text.find('"', start);
-        AppendVisible(out, text.substr(start, quote - start));
+        AppendCsvText(out, text.substr(start, quote - start));
         if (quote == std::string_view::npos) break;
         out += "\"\"";
         start = quote + 1;
@@ -644,11 +661,12 @@ private:
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
     char m_separator = ',';
-    char m_decimal = '.';  // of the output's figures
-    // Whether the tool's own texts may hold the separator: they hold letters,
-    // digits, blanks, '=', '-' and the decimal separator, but never a
-    // semicolon or a tab, and a comma only as the decimal separator.
-    bool m_ownTextsMayHoldSeparator = true;
+    char m_decimal = '.';          // of the output's figures
+    bool m_quotedDecimal = false;  // a figure with a fraction is quoted
+    // Whether the tool's own texts may hold the separator (one other than a
+    // comma, a semicolon or a tab, named by a "sep=" line).
+    bool m_ownTextsMayHoldSeparator = false;
+    std::array<bool, 256> m_plainByte{};  // PlainByte for the file's separator
     std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
     std::vector<std::string> m_echoedFields;
@@ -681,13 +699,16 @@ bool Batch::ReadHeader(CsvReader& reader) {
     }
     m_namedSeparator = reader.NamedSeparator();
     m_separator = header.separator;
-    // Figures are written for the spreadsheet that wrote the file: with the
-    // locale's decimal separator unless the file's fields are separated by
-    // commas (or the locale's separator is the file's).
-    const char decimal = DecimalSeparator();
-    m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
-    m_ownTextsMayHoldSeparator =
-        decimal == m_separator || (m_separator != ',' && m_separator != ';' && m_separator != '\t');
+    // Figures are written with the locale's decimal separator, as the
+    // spreadsheet of that locale reads them; one with a decimal comma is
+    // quoted in every dialect (NeedsQuotes).
+    m_decimal = DecimalSeparator();
+    m_quotedDecimal = m_decimal == ',' || m_decimal == ';' || m_decimal == m_separator;
+    // The tool's own texts hold letters, digits, blanks, '=', '-' and the
+    // decimal separator: a comma is looked for in them, and the separator
+    // where it may be one of those.
+    m_ownTextsMayHoldSeparator = m_separator != ',' && m_separator != ';' && m_separator != '\t';
+    for (int c = 0; c < 256; ++c) m_plainByte[c] = PlainByte(static_cast<char>(c), m_separator);
     return TakeHeader(header.line, header.fields);
 }
 
@@ -815,7 +836,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
     const std::array<const std::string*, 5> texts{&outcome->impedanceLine, &outcome->totalPowerLine,
                                                   &outcome->thresholdLine, &outcome->attackLine,
                                                   &outcome->releaseLine};
-    constexpr std::size_t kFigureBound = 24 + 1;  // WriteJsonNumber's longest, and a separator
+    constexpr std::size_t kFigureBound = 24 + 3;  // WriteJsonNumber's longest, quotes, a separator
     std::size_t bound = std::size(kFigureColumns) * kFigureBound + state.LevelUnit.size() + 3 + 1;
     for (std::size_t k = 0; k < m_echoed.size(); ++k) bound += fields[k].size() + 1;
     for (const std::string* text : texts) bound += text->size() + 3;
@@ -831,7 +852,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         char* q = p;
         bool plain = true;
         for (const char c : field) {
-            if (c < 0x20 || c >= 0x7F || c == separator || c == '"') {
+            if (!m_plainByte[static_cast<unsigned char>(c)]) {
                 plain = false;
                 break;
             }
@@ -846,12 +867,13 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         }
         *p++ = separator;
     }
-    // The tool's own texts hold no quote and no control character; one is
-    // quoted only where the separator may be in it (a decimal comma in a file
-    // separated by commas).
+    // The tool's own texts hold no quote, no control character and no
+    // semicolon; one is quoted where it holds a comma (a decimal comma), or
+    // the separator where that may be in it.
     const auto own = [&](const std::string& text) {
-        const bool quoted = m_ownTextsMayHoldSeparator &&
-                            std::memchr(text.data(), separator, text.size()) != nullptr;
+        const bool quoted = std::memchr(text.data(), ',', text.size()) != nullptr ||
+                            (m_ownTextsMayHoldSeparator &&
+                             std::memchr(text.data(), separator, text.size()) != nullptr);
         if (quoted) *p++ = '"';
         std::memcpy(p, text.data(), text.size());
         p += text.size();
@@ -860,6 +882,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
     };
     for (const std::string* text : texts) own(*text);
     const char decimal = m_decimal;
+    const bool quotedDecimal = m_quotedDecimal;
     const auto figure = [&](std::optional<double> value) {
         if (value) {
             char* const start = p;
@@ -867,7 +890,15 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
             if (decimal != '.') {
                 // A number holds at most one point.
                 char* const point = std::find(start, p, '.');
-                if (point != p) *point = decimal;
+                if (point != p) {
+                    *point = decimal;
+                    if (quotedDecimal) {
+                        std::memmove(start + 1, start, static_cast<std::size_t>(p - start));
+                        *start = '"';
+                        p[1] = '"';
+                        p += 2;
+                    }
+                }
             }
         }
         *p++ = separator;
@@ -954,7 +985,7 @@ int Batch::Run(std::FILE* stream) {
                     failed = false;
                 } catch (const Exception& error) {
                     failure = {std::string(FailureKind(error)),
-                               ShortenedInTheMiddle(ErrorBoxText(error.what())),
+                               ShortenedInTheMiddle(ErrorBoxText(error.Message())),
                                m_inputNames.Of(FailingInputs(m_row))};
                 }
             }

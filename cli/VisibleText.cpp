@@ -67,14 +67,19 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
     for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
 }
 
-void AppendVisible(std::string& out, std::string_view text) {
+namespace {
+
+// AppendVisible, or with `csv` the form of a CSV field: line breaks and
+// backslashes as they are.
+void AppendShown(std::string& out, std::string_view text, bool csv) {
     for (std::size_t i = 0; i < text.size();) {
         // The longest run of bytes shown as they are, appended at once.
         const std::size_t run = i;
         std::size_t length = 0;
         while (i < text.size()) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if ((c >= 0x20 && c < 0x7F && c != '\\') || c == '\t') {
+            if ((c >= 0x20 && c < 0x7F && (c != '\\' || csv)) || c == '\t' ||
+                (csv && (c == '\n' || c == '\r'))) {
                 ++i;
                 continue;
             }
@@ -103,6 +108,12 @@ void AppendVisible(std::string& out, std::string_view text) {
         }
     }
 }
+
+}  // namespace
+
+void AppendVisible(std::string& out, std::string_view text) { AppendShown(out, text, false); }
+
+void AppendCsvText(std::string& out, std::string_view text) { AppendShown(out, text, true); }
 
 std::string VisibleText(std::string_view text) {
     std::string out;

@@ -39,4 +39,11 @@ void AppendUnicodeEscape(std::string& out, unsigned code);
 void AppendVisible(std::string& out, std::string_view text);
 std::string VisibleText(std::string_view text);
 
+// Appends user text as a CSV field's content shows it (the field is quoted
+// when it holds a line break): as AppendVisible, but a line break (LF, CR)
+// and a backslash are kept as they are, so that the text read back and
+// written again comes out the same.
+//   "a\\b\nc\x1b" -> "a\\b\nc\\x1b"    "\\x1b" -> "\\x1b"
+void AppendCsvText(std::string& out, std::string_view text);
+
 }  // namespace limitcalc::cli

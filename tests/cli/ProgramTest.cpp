@@ -1218,22 +1218,21 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // Quoted fields with a comma, doubled quotes and a line break; CR LF
         // line ends, a byte order mark, a blank line skipped; columns in any
-        // order. The line break comes out visible.
-        BatchCase{
-            "QuotedFieldsCrLfAndByteOrderMark",
-            {},
-            "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
-            "\"two\r\nlines\",\"4\",\"\"\r\n",
-            false,
-            "C.UTF-8",
-            "name,count,gain," + kResultHeader +
-                "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
-                "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
-                "ms,8,600,16.034506536380665,dBu,1,20,"
-                "4.906829323859608,97.97958971132712,\n"
-                "two\\x0d\\x0alines,4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
-            "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
-            1},
+        // order. The line break stays in its quoted field.
+        BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
+                  {},
+                  "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
+                  "\"two\r\nlines\",\"4\",\"\"\r\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count,gain," + kResultHeader +
+                      "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
+                      "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
+                      "ms,8,600,16.034506536380665,dBu,1,20,"
+                      "4.906829323859608,97.97958971132712,\n"
+                      "\"two\r\nlines\",4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
+                  1},
         // A failing row does not stop the batch; its texts stay empty.
         BatchCase{"FailingRowAmongGoodOnes",
                   {},
@@ -1248,7 +1247,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "limitcalc-cli: FILE:4: impedance, count: Invalid floating point operation.\n",
                   1},
         // The field separator stays the comma; a Brazilian file quotes "1,5",
-        // and texts with a decimal comma are quoted in the output.
+        // and texts and figures take the decimal comma, quoted.
         BatchCase{"BrazilianFile",
                   {},
                   "impedance,cutoff\n\"1,5\",1500\n1.5,1000\n",
@@ -1257,8 +1256,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "impedance,cutoff," + kResultHeader +
                       "\"1,5\",1500,\"Impedância resultante = 0,375 ohms\",Potência total dos "
                       "falantes = 2400 W,THRESHOLD = 4dBu,\"ATTACK = 0,67ms\",\"RELEASE = 13,33 "
-                      "ms\",0.375,2400,4,dBu,0.6666666666666666,13.333333333333332,"
-                      "1.2276529879838798,34.64101615137755,\n1.5,1000,,,,,,,,,,,,,,'1.5' is not a "
+                      "ms\",\"0,375\",2400,4,dBu,\"0,6666666666666666\",\"13,333333333333332\","
+                      "\"1,2276529879838798\",\"34,64101615137755\",\n1.5,1000,,,,,,,,,,,,,,'1.5' "
+                      "is not a "
                       "valid floating point value.\n",
                   "limitcalc-cli: FILE:3: impedance: '1.5' is not a valid floating point "
                   "value.\n",
@@ -1301,8 +1301,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "tweeter,4,,,,,,,,,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker "
                 "or "
                 "driver)\n"
-                "loudspeaker,4,26,,,,,,,,,,,,,,sensitivity and gain both given; leave one of them "
-                "out or empty\n"
+                "loudspeaker,4,26,,,,,,,,,,,,,,\"sensitivity and gain both given; leave one of "
+                "them out or empty\"\n"
                 "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
                 "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 "
                 "ms,2,2400,14.273593945823851,"
@@ -1313,18 +1313,18 @@ INSTANTIATE_TEST_SUITE_P(
             "out or empty\n",
             1},
         // Terminal controls in a name come out visible in CSV and on stderr.
-        BatchCase{
-            "ControlCharactersEscaped",
-            {},
-            "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
-            false,
-            "C.UTF-8",
-            "name,count," + kResultHeader +
-                "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid floating "
-                "point value.\n",
-            "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
-            "value.\n",
-            1},
+        BatchCase{"ControlCharactersEscaped",
+                  {},
+                  "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader +
+                      "\"\\x1b]52;c;aGk=\\x07\",x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid "
+                      "floating "
+                      "point value.\n",
+                  "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
+                  "value.\n",
+                  1},
         // The file itself is wrong: status 2, FILE:LINE on stderr, the rows
         // before the fault already written.
         BatchCase{"UnknownColumn",
@@ -1397,16 +1397,18 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // Spreadsheet files. Under pt_BR a spreadsheet separates fields with
         // semicolons; the output keeps them, and its figures take the decimal
-        // comma, so the spreadsheet reads them as numbers.
+        // comma, quoted as every field with a comma is (a spreadsheet may split
+        // at commas too), so the spreadsheet reads them as numbers.
         BatchCase{"SemicolonsWithDecimalCommas",
                   {},
                   "name;impedance;count\n\"Mid; L\";1,5;2\n",
                   false,
                   "pt_BR.UTF-8",
                   "name;impedance;count;" + ResultHeader(';') +
-                      "\"Mid; L\";1,5;2;Impedância resultante = 0,75 ohms;Potência total dos "
-                      "falantes = 1200 W;THRESHOLD = 2,8dBu;ATTACK = 1ms;RELEASE = 20 ms;0,75;1200;"
-                      "2,7506126339170005;dBu;1;20;1,0631786746259122;42,42640687119285;\n",
+                      "\"Mid; L\";\"1,5\";2;\"Impedância resultante = 0,75 ohms\";Potência total "
+                      "dos falantes = 1200 W;\"THRESHOLD = 2,8dBu\";ATTACK = 1ms;RELEASE = 20 ms;"
+                      "\"0,75\";1200;\"2,7506126339170005\";dBu;1;20;\"1,0631786746259122\";"
+                      "\"42,42640687119285\";\n",
                   "",
                   0},
         // A header of one name reads alike with every separator: under a
@@ -1417,18 +1419,18 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "pt_BR.UTF-8",
                   "impedance;" + ResultHeader(';') +
-                      "1,5;Impedância resultante = 0,375 ohms;Potência total dos falantes = 2400 "
-                      "W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;0,375;2400;4;dBu;1;20;"
-                      "1,2276529879838798;34,64101615137755;\n",
+                      "\"1,5\";\"Impedância resultante = 0,375 ohms\";Potência total dos falantes "
+                      "= 2400 W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;\"0,375\";2400;4;dBu;"
+                      "1;20;\"1,2276529879838798\";\"34,64101615137755\";\n",
                   "",
                   0},
-        // Tabs, and a semicolon file under a locale with the decimal point.
+        // Tabs; a comma is quoted in a tab file too.
         BatchCase{"TabSeparated",
                   {},
                   "name\tcount\nA, B\t4\n",
                   false,
                   "C.UTF-8",
-                  "name\tcount\t" + ResultHeader('\t') + "A, B\t4\t" +
+                  "name\tcount\t" + ResultHeader('\t') + "\"A, B\"\t4\t" +
                       Replaced(kDefaultTexts, ",", "\t") + "\n",
                   "",
                   0},
@@ -1556,18 +1558,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
                   1},
         // Choice words are read without blanks around them; numbers keep the
-        // window's rule (blanks allowed, spaces only).
-        BatchCase{"BlanksAroundChoiceWords",
-                  {},
-                  "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
-                  false,
-                  "C.UTF-8",
-                  "name,transducer,compression,processor,count," + kResultHeader +
-                      "A, driver ,\tmax , 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
-                      "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
-                      "-18,dB,0.5,10,1.2276529879838798,80,\n",
-                  "",
-                  0},
+        // window's rule (blanks allowed, spaces only). A tab is quoted.
+        BatchCase{
+            "BlanksAroundChoiceWords",
+            {},
+            "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
+            false,
+            "C.UTF-8",
+            "name,transducer,compression,processor,count," + kResultHeader +
+                "A, driver ,\"\tmax \", 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
+                "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
+                "-18,dB,0.5,10,1.2276529879838798,80,\n",
+            "",
+            0},
         // Each malformed record gets its row with the reason, and the rows
         // after it are computed; the status tells of the malformed one.
         BatchCase{"MalformedRecordsCostOnlyThemselves",
@@ -1784,15 +1787,15 @@ TEST(CliBatch, FailuresNameTheColumnsAndOptionsGiven) {
     }
 }
 
-// The CSV output writes user text in the same visible form as stderr:
-// layout controls as \u escapes, a typed backslash twice.
+// The CSV output writes layout controls as \u escapes, as stderr does, but a
+// typed backslash as it is (stderr doubles it, to tell it from an escape).
 TEST(CliBatch, CsvTextVisibleAsOnStderr) {
     const std::string path = TestFile("visible", "name,count\n\"\u202eL\\x1b\u2069\",4\u2028\n");
     const Finished run = Cli({"--batch", path});
     EXPECT_EQ(run.status, 1);
     // The row: its echoed fields first, the error last.
     const std::string row = run.out.substr(run.out.find('\n') + 1);
-    EXPECT_TRUE(row.starts_with("\\u202eL\\\\x1b\\u2069,4\\u2028,")) << row;
+    EXPECT_TRUE(row.starts_with("\\u202eL\\x1b\\u2069,4\\u2028,")) << row;
     EXPECT_TRUE(row.ends_with(",'4\\u2028' is not a valid floating point value.\n")) << row;
     EXPECT_EQ(run.err, "limitcalc-cli: " + path +
                            ":2: count: '4\\u2028' is not a valid floating point value.\n");

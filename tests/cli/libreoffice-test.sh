@@ -110,9 +110,8 @@ calc --convert-to ods --outdir "$work" "$work/rig.fods"
 
 # separator code, name, the character set Calc saves the file in (76 UTF-8,
 # 65535 UTF-16 as "Unicode text"), the language Calc reads the result with
-# (the files with semicolons or tabs carry the locale's decimal comma, the
-# comma file points)
-for dialect in '59 semicolon 76 1046' '44 comma 76 1033' '9 unicode-text 65535 1046'; do
+# (every file carries the locale's decimal comma)
+for dialect in '59 semicolon 76 1046' '44 comma 76 1046' '9 unicode-text 65535 1046'; do
     read -r code name charset language <<<"$dialect"
     dir="$work/$name"
     mkdir -p "$dir"
