@@ -171,15 +171,14 @@ bool CsvReader::Start() {
     if (!Mark()) return false;
     Unmark();
     std::string_view line(m_buffer.data() + m_pos, m_end - m_pos);
-    line = line.substr(0, line.find('\n'));
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    line = line.substr(0, line.find_first_of("\r\n"));
     if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")) &&
         line[4] != '"') {
         m_namedSeparator = line[4];
         SetSeparator(line[4]);
         m_pos += line.size();
         if (m_pos < m_end && m_buffer[m_pos] == '\r') ++m_pos;
-        if (m_pos < m_end) ++m_pos;  // the line feed
+        if (m_pos < m_end && m_buffer[m_pos] == '\n') ++m_pos;
         ++m_line;
     }
     return true;
@@ -203,9 +202,9 @@ bool CsvReader::Mark() {
             if (c == '"') {
                 quoted = !quoted;
                 text = true;
-            } else if (c == '\n') {
+            } else if (c == '\n' || c == '\r') {
                 if (!quoted && text) return true;
-            } else if (c != '\r') {
+            } else {
                 text = true;
             }
         }
@@ -256,6 +255,7 @@ bool CsvReader::NextPlain(std::vector<std::string>& fields, std::size_t& count) 
     if (m_pos == m_end || *begin == '\n' || *begin == '\r') return false;
     const auto* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_pos));
     if (lineEnd == nullptr) return false;  // the line goes on past what is read
+    if (static_cast<std::size_t>(lineEnd - begin) > kFieldLimit) return false;  // may be too long
     std::size_t n = 0;
     for (const char* p = begin;;) {
         // The line feed ends the run at the latest.
@@ -300,15 +300,13 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         return *f;
     };
 
-    // Lines with nothing on them are skipped; a lone CR is data.
+    // Lines with nothing on them are skipped. A line ends with LF, CR LF or
+    // a CR alone (as old Mac programs end their lines).
     int c = Get();
     while (c == '\n' || c == '\r') {
         if (c == '\r') {
             const int next = Get();
-            if (next != '\n') {
-                if (next != EOF) Unget();
-                break;
-            }
+            if (next != '\n' && next != EOF) Unget();
         }
         ++m_line;
         c = Get();
@@ -317,6 +315,11 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
     if (c == EOF) return ReadFailed() ? Result::Failed : Result::End;
 
     std::string* current = &field();
+    // A field past the limit costs its record: the text read of it is let go.
+    const auto tooLong = [&](bool inQuotes) {
+        current->clear();
+        return SkipLongRecord(inQuotes);
+    };
     const auto end = [&] {
         if (m_discardedBlank && !IsBlankText(m_discarded)) m_discardedBlank = false;
         return m_recordFault ? Result::BadRecord : Result::Record;
@@ -339,6 +342,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
                 const int next = Get();
                 if (next == '"') {
                     *current += '"';
+                    if (current->size() > kFieldLimit) return tooLong(true);
                     continue;
                 }
                 quoted = false;
@@ -352,6 +356,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             } else {
                 if (c == '\n') ++m_line;
                 AppendSpan(*current, true);
+                if (current->size() > kFieldLimit) return tooLong(true);
                 continue;
             }
         }
@@ -370,19 +375,13 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         // spreadsheet would find it.
         if (c == '\r') {
             const int next = Get();
-            if (next == '\n') {
-                ++m_line;
-                return end();
-            }
-            if (next != EOF) Unget();
+            if (next != '\n' && next != EOF) Unget();
+            ++m_line;
+            return end();
         }
         if (wasQuoted) {
             Fault("text after the closing quote of a field");
             wasQuoted = false;
-        }
-        if (c == '\r') {
-            *current += '\r';
-            continue;
         }
         if (c == '"') {
             if (current->empty()) {
@@ -395,6 +394,43 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             continue;
         }
         AppendSpan(*current, false);
+        if (current->size() > kFieldLimit) return tooLong(false);
+    }
+}
+
+CsvReader::Result CsvReader::SkipLongRecord(bool quoted) {
+    m_recordFault = true;
+    m_error = "field longer than 1 MiB";
+    m_recordLine = m_line;
+    // The fields read so far stay; the long one and the rest of the record
+    // are passed over as they come, kept nowhere, up to the record's end.
+    const auto separator = static_cast<unsigned char>(m_separator);
+    bool fieldStart = false;
+    for (;;) {
+        const int c = Get();
+        if (c == EOF) return ReadFailed() ? Result::Failed : Result::BadRecord;
+        if (quoted) {
+            if (c == '"') {
+                const int next = Get();
+                if (next != '"') {
+                    quoted = false;
+                    if (next != EOF) Unget();
+                }
+            } else if (c == '\n') {
+                ++m_line;
+            }
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            if (c == '\r') {
+                const int next = Get();
+                if (next != '\n' && next != EOF) Unget();
+            }
+            ++m_line;
+            return Result::BadRecord;
+        }
+        if (c == '"' && fieldStart) quoted = true;
+        fieldStart = c == separator;
     }
 }
 
@@ -951,14 +987,19 @@ int Batch::Run(std::FILE* stream) {
         // the output read back gives the same rows.
         for (const auto& [column, input] : m_overridden)
             m_fields[column] = m_base.inputs.Text(input);
+        // Empty fields past the header's are no fault (a spreadsheet pads
+        // its rows so).
+        if (m_count > m_columns.size() && reader.RestBlank()) m_count = m_columns.size();
+        bool miscounted = false;
         if (result == CsvReader::Result::Record && m_count != m_columns.size()) {
             result = CsvReader::Result::BadRecord;
+            miscounted = true;
         }
 
         bool failed = true;
         if (result == CsvReader::Result::BadRecord) {
             std::string what = reader.Error();
-            if (m_count != m_columns.size()) {
+            if (miscounted) {
                 what = std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +
                        " where the header has " + std::to_string(m_columns.size());
             }

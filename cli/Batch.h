@@ -16,9 +16,9 @@ namespace limitcalc::cli {
 // Reads CSV records (RFC 4180) from a C stream in blocks: fields separated by
 // one character (a comma unless told otherwise), records by CR LF or LF; a
 // field in double quotes may hold separators, line breaks and quotes (written
-// twice). A byte order mark at the start is skipped: UTF-8 text is kept as it
-// is, UTF-16 (little or big endian) is converted to UTF-8 with iconv. A line
-// with nothing on it is skipped. The bytes of a field are kept as they are.
+// twice); a CR alone ends a line too. A byte order mark at the start is skipped: UTF-8 text is kept
+// as it is, UTF-16 (little or big endian) is converted to UTF-8 with iconv. A line with nothing on
+// it is skipped. The bytes of a field are kept as they are.
 class CsvReader {
 public:
     // Record: a record was read. BadRecord: a record was read to its end, but
@@ -51,6 +51,10 @@ public:
     void Rewind();
     void Unmark() { m_marked = false; }
     static constexpr std::size_t kMarkLimit = 1024 * 1024;
+    // A field longer than this makes its record a BadRecord ("field longer
+    // than 1 MiB"), the rest of the record passed over unkept, so that memory
+    // stays bounded whatever the input.
+    static constexpr std::size_t kFieldLimit = 1024 * 1024;
 
     // Fields after the first `limit` of a record are counted but not kept (a
     // record with more fields than the header is an error anyway, however
@@ -61,6 +65,9 @@ public:
     // memory; count is the number of fields the record has.
     Result Next(std::vector<std::string>& fields, std::size_t& count);
 
+    // Whether the fields of the last record past the field limit, counted but
+    // not kept, are all empty or blanks (a spreadsheet pads rows so).
+    bool RestBlank() const { return m_discardedBlank; }
     // Whether every field of the last record, read into fields and count, is
     // empty or blanks (spaces, tabs).
     bool Blank(const std::vector<std::string>& fields, std::size_t count) const;
@@ -82,6 +89,9 @@ private:
     // to be taken.
     void AppendSpan(std::string& field, bool quoted);
     void Fault(const char* what);  // the first fault of a record
+    // After a field grew past kFieldLimit (in quotes or not): the record's
+    // fault, and the rest of the record read to its end without keeping it.
+    Result SkipLongRecord(bool quoted);
     // The next record when it is the common kind, a whole line already in the
     // buffer with no quote and no carriage return, read in one pass as Next
     // would read it; false, with nothing taken, for any other.

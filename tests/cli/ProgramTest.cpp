@@ -1936,15 +1936,20 @@ TEST(CliBatch, LineEndingsAndBlockEdgesReadAlike) {
     }
 }
 
-// A record far longer than the header is an error however long: one line of
-// ten million commas runs in a few megabytes (and is no blank row, as its
-// first field holds a text).
+std::string Repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A record far longer than the header is an error however long, and one
+// padded with empty fields is none: lines of millions of fields run in a few
+// megabytes (neither is a blank row, as its first field holds a text).
 TEST(CliLimits, LongRecordInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
 #else
-    const std::string path =
-        TestFile("ten-million-commas", "name,count\nx" + std::string(10000000, ',') + "\na,4\n");
 #if defined(LIMITCALC_CLI_EMULATED)
     // The emulator alone reserves 128 MB for its code buffer; the limit
     // still stops a tool that keeps the record's fields (over 500 MB).
@@ -1952,11 +1957,28 @@ TEST(CliLimits, LongRecordInBoundedMemory) {
 #else
     const char* const limit = "ulimit -v 40000 && exec \"$0\" \"$@\"";
 #endif
-    const Finished run = Spawn("/bin/sh", {"-c", limit, LIMITCALC_CLI_PATH, "--batch", path});
-    EXPECT_EQ(run.status, 2) << run.err.substr(0, 200);
-    EXPECT_EQ(run.err, "limitcalc-cli: " + path + ":2: 10000001 fields where the header has 2\n");
-    EXPECT_EQ(run.out, "name,count," + kResultHeader + "x,," + kNoResults +
-                           "10000001 fields where the header has 2\na,4," + kDefaultTexts + "\n");
+    struct Case {
+        const char* name;
+        std::string record;
+        std::string out;  // the record's output row
+        std::string err;
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"five-million-fields", "x" + Repeated(",1", 5000000),
+              "x,1," + kNoResults + "5000001 fields where the header has 2\n",
+              ":2: 5000001 fields where the header has 2\n", 2},
+             {"ten-million-empty-fields", "x" + std::string(10000000, ','),
+              "x,," + kNoResults + "'' is not a valid floating point value.\n",
+              ":2: count: '' is not a valid floating point value.\n", 1},
+         }) {
+        const std::string path = TestFile(c.name, "name,count\n" + c.record + "\na,4\n");
+        const Finished run = Spawn("/bin/sh", {"-c", limit, LIMITCALC_CLI_PATH, "--batch", path});
+        EXPECT_EQ(run.status, c.status) << c.name << run.err.substr(0, 200);
+        EXPECT_EQ(run.err, c.err.empty() ? "" : "limitcalc-cli: " + path + c.err) << c.name;
+        EXPECT_EQ(run.out, "name,count," + kResultHeader + c.out + "a,4," + kDefaultTexts + "\n")
+            << c.name;
+    }
 #endif
 }
 
