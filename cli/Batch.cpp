@@ -37,11 +37,12 @@ std::string_view TrimmedBlanks(std::string_view text) {
 bool IsBlankText(std::string_view text) { return TrimmedBlanks(text).empty(); }
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
+CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead, Encoding encoding)
     : m_stream(stream),
       m_descriptor(fileno(stream)),
       m_beforeRead(std::move(beforeRead)),
-      m_buffer(kBlock) {
+      m_buffer(kBlock),
+      m_encoding(encoding) {
     SetSeparator(',');
 }
 
@@ -84,27 +85,13 @@ bool CsvReader::ReadMore() {
     char* into = m_buffer.data() + m_end;
     const std::size_t capacity = m_buffer.size() - m_end;
     std::size_t got = 0;
-    if (m_converter == nullptr) {
+    if (m_decoding == Decoding::Direct) {
         got = ReadRaw(into, capacity);
     } else {
-        auto* converter = static_cast<iconv_t>(m_converter);
         for (;;) {
-            if (m_rawEnd > 0) {
-                char* in = m_raw.data();
-                std::size_t inLeft = m_rawEnd;
-                char* out = into;
-                std::size_t outLeft = capacity;
-                const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-                const int why = errno;
-                got = capacity - outLeft;
-                std::memmove(m_raw.data(), in, inLeft);
-                m_rawEnd = inLeft;
-                if (got > 0) break;
-                if (converted == static_cast<std::size_t>(-1) && why == EILSEQ) {
-                    m_readErrno = EILSEQ;
-                    break;
-                }
-                // Otherwise the rest is an incomplete character: read on.
+            if (m_rawEnd > 0 || m_rawAtEnd) {
+                got = Decode(into, capacity);
+                if (got > 0 || m_readErrno != 0) break;
             }
             if (m_rawAtEnd) {
                 if (m_rawEnd > 0) m_readErrno = EILSEQ;  // the file ends inside a character
@@ -123,6 +110,121 @@ bool CsvReader::ReadMore() {
     return true;
 }
 
+namespace {
+
+// The characters of Windows-1252 from 0x80 to 0x9F; the five bytes it leaves
+// unassigned are read as the C1 controls of the same value, as Windows does.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
+    std::size_t got = 0;
+    std::size_t taken = 0;
+    switch (m_decoding) {
+        case Decoding::Direct:
+            break;
+        case Decoding::Utf8:
+            got = taken = std::min(capacity, m_rawEnd);
+            std::memcpy(into, m_raw.data(), got);
+            break;
+        case Decoding::Undecided:
+            return DecodeUndecided(into, capacity);
+        case Decoding::Windows1252:
+            return DecodeWindows1252(into, capacity);
+        case Decoding::Utf16: {
+            char* in = m_raw.data();
+            std::size_t inLeft = m_rawEnd;
+            char* out = into;
+            std::size_t outLeft = capacity;
+            const std::size_t converted =
+                iconv(static_cast<iconv_t>(m_converter), &in, &inLeft, &out, &outLeft);
+            const int why = errno;
+            got = capacity - outLeft;
+            taken = m_rawEnd - inLeft;
+            // Otherwise the rest is an incomplete character: read on.
+            if (got == 0 && converted == static_cast<std::size_t>(-1) && why == EILSEQ) {
+                m_readErrno = EILSEQ;
+            }
+            break;
+        }
+    }
+    std::memmove(m_raw.data(), m_raw.data() + taken, m_rawEnd - taken);
+    m_rawEnd -= taken;
+    // Once the raw bytes are used up, UTF-8 is read into the buffer directly.
+    if (m_decoding == Decoding::Utf8 && m_rawEnd == 0) m_decoding = Decoding::Direct;
+    return got;
+}
+
+std::size_t CsvReader::DecodeUndecided(char* into, std::size_t capacity) {
+    const char* const raw = m_raw.data();
+    std::size_t i = 0;
+    const std::size_t ascii = std::min(capacity, m_rawEnd);
+    while (i < ascii && static_cast<unsigned char>(raw[i]) < 0x80) ++i;
+    std::memcpy(into, raw, i);
+    if (i == m_rawEnd || i == capacity || (m_rawEnd - i < 4 && !m_rawAtEnd)) {
+        // All ASCII so far, or the deciding character may go on past what is read.
+        std::memmove(m_raw.data(), raw + i, m_rawEnd - i);
+        m_rawEnd -= i;
+        return i;
+    }
+    const std::string_view rest(raw + i, m_rawEnd - i);
+    if (Utf8SequenceLength(rest, 0) != 0) {
+        m_decoding = Decoding::Utf8;
+    } else {
+        m_decoding = Decoding::Windows1252;
+        // The line of the character: the lines taken before it, those in the
+        // buffer and those in the text just converted.
+        long long line = m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + m_end, '\n');
+        line += std::count(into, into + i, '\n');
+        m_notice = std::to_string(line) +
+                   ": the text is not UTF-8, so the file is read as Windows-1252 (--encoding "
+                   "chooses another)";
+    }
+    std::memmove(m_raw.data(), raw + i, m_rawEnd - i);
+    m_rawEnd -= i;
+    return i + Decode(into + i, capacity - i);
+}
+
+std::size_t CsvReader::DecodeWindows1252(char* into, std::size_t capacity) {
+    const auto* const raw = reinterpret_cast<const unsigned char*>(m_raw.data());
+    char* out = into;
+    char* const end = into + capacity;
+    std::size_t i = 0;
+    for (; i < m_rawEnd && end - out >= 3; ++i) {
+        const unsigned char byte = raw[i];
+        if (byte < 0x80) {
+            *out++ = static_cast<char>(byte);
+            continue;
+        }
+        const unsigned code = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+        if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    std::memmove(m_raw.data(), m_raw.data() + i, m_rawEnd - i);
+    m_rawEnd -= i;
+    return static_cast<std::size_t>(out - into);
+}
+
+bool CsvReader::OpenUtf16(bool littleEndian) {
+    const iconv_t converter = iconv_open("UTF-8", littleEndian ? "UTF-16LE" : "UTF-16BE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        m_error = std::string("the file is UTF-16, which cannot be converted here (") +
+                  std::strerror(errno) + "); save it as UTF-8";
+        return false;
+    }
+    m_converter = converter;
+    return true;
+}
+
 int CsvReader::Get() {
     if (m_pos == m_end) {
         if (!m_marked) m_pos = m_end = 0;
@@ -133,7 +235,7 @@ int CsvReader::Get() {
 
 bool CsvReader::ReadFailed() {
     if (m_readErrno == 0) return false;
-    if (m_readErrno == EILSEQ && m_converter != nullptr) {
+    if (m_readErrno == EILSEQ && m_decoding == Decoding::Utf16) {
         m_error = "the file is not valid UTF-16 (an unpaired surrogate, or an odd byte at the end)";
     } else {
         m_error = std::string("cannot read: ") + std::strerror(m_readErrno);
@@ -142,26 +244,67 @@ bool CsvReader::ReadFailed() {
 }
 
 bool CsvReader::Start() {
-    // Enough bytes to see a byte order mark.
-    while (m_end < 3 && ReadMore()) {
+    // Enough bytes to see a byte order mark, or a file's signature.
+    while (m_end < 4 && ReadMore()) {
     }
     if (ReadFailed()) return false;
     const std::string_view start(m_buffer.data(), m_end);
+    const auto zero = [&](std::size_t i) { return i < start.size() && start[i] == '\0'; };
+    std::size_t mark = 0;  // the byte order mark's length
+    Decoding decoding = Decoding::Undecided;
     if (start.starts_with("\xEF\xBB\xBF")) {
-        m_pos = 3;
+        m_utf8Mark = true;
+        mark = 3;
+        decoding = Decoding::Direct;
     } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
         // "Unicode text" as spreadsheets save it: UTF-16 with its mark.
-        const bool little = start[0] == '\xFF';
-        const iconv_t converter = iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            m_error = std::string("the file is UTF-16, which cannot be converted here (") +
-                      std::strerror(errno) + "); save it as UTF-8";
-            return false;
-        }
-        m_converter = converter;
+        mark = 2;
+        decoding = Decoding::Utf16;
+    }
+    // Without a mark, UTF-16 text of ASCII has every other byte 0.
+    const bool little = mark == 2 ? start[0] == '\xFF' : !zero(0);
+    const bool utf16Unmarked = mark == 0 && start.size() >= 4 && zero(0) != zero(1) &&
+                               zero(2) == zero(0) && zero(3) == zero(1);
+    switch (m_encoding) {
+        case Encoding::Automatic:
+            if (start.starts_with("PK\x03\x04") || start.starts_with("\xD0\xCF\x11\xE0")) {
+                // A zip (.ods, .xlsx) or a compound document (.xls).
+                m_error =
+                    "this is a spreadsheet file (.ods, .xlsx or .xls), not CSV text: save it "
+                    "as CSV in the spreadsheet";
+                return false;
+            }
+            if (utf16Unmarked) {
+                m_error =
+                    "the file is UTF-16 text without a byte order mark: give --encoding=utf-16, "
+                    "or save it as CSV in UTF-8";
+                return false;
+            }
+            break;
+        case Encoding::Utf8:
+            if (!m_utf8Mark) mark = 0;
+            decoding = Decoding::Direct;
+            break;
+        case Encoding::Windows1252:
+            m_utf8Mark = false;
+            mark = 0;
+            decoding = Decoding::Windows1252;
+            break;
+        case Encoding::Utf16:
+            m_utf8Mark = false;
+            if (decoding != Decoding::Utf16) mark = 0;
+            decoding = Decoding::Utf16;
+            break;
+    }
+    if (decoding == Decoding::Utf16 && !OpenUtf16(little)) return false;
+    if (decoding == Decoding::Direct) {
+        m_pos = mark;
+    } else {
+        // The bytes read so far are converted, from after the mark.
+        m_decoding = decoding;
         m_raw.resize(kBlock);
-        m_rawEnd = m_end - 2;
-        std::memcpy(m_raw.data(), m_buffer.data() + 2, m_rawEnd);
+        m_rawEnd = m_end - mark;
+        std::memcpy(m_raw.data(), m_buffer.data() + mark, m_rawEnd);
         m_rawAtEnd = m_atEnd;
         m_atEnd = false;
         m_pos = m_end = 0;
@@ -679,6 +822,8 @@ private:
     // The file is unusable: the message on stderr (and as JSON on stdout).
     int Malformed(long long line, const std::string& what);
     bool ReadHeader(CsvReader& reader);
+    // The reader's notice on stderr, after the output so far.
+    void Notice(CsvReader& reader);
     bool TakeHeader(long long line, const std::vector<std::string>& names);
     void WriteHeader();
     void WriteRow(long long row, const Outcome* outcome, const Failure* failure);
@@ -696,6 +841,7 @@ private:
     std::vector<std::pair<std::size_t, Input>> m_overridden;
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
+    bool m_utf8Mark = false;  // the file began with a UTF-8 byte order mark
     char m_separator = ',';
     char m_decimal = '.';          // of the output's figures
     bool m_quotedDecimal = false;  // a figure with a fraction is quoted
@@ -711,6 +857,11 @@ private:
     InputTexts m_inputs;
     InputNames m_inputNames;  // how a row's failure names the inputs
 };
+
+void Batch::Notice(CsvReader& reader) {
+    m_out.Flush();  // after the rows before it, wherever the two streams go
+    WriteError(std::string(kProgram) + m_fileName + ":" + reader.TakeNotice());
+}
 
 int Batch::Malformed(long long line, const std::string& what) {
     const std::string where =
@@ -729,10 +880,12 @@ bool Batch::ReadHeader(CsvReader& reader) {
         const std::string key = ColumnKey(name);
         return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
     });
+    if (reader.HasNotice()) Notice(reader);
     if (!header.error.empty()) {
         Malformed(header.line, header.error);
         return false;
     }
+    m_utf8Mark = reader.Utf8Mark();
     m_namedSeparator = reader.NamedSeparator();
     m_separator = header.separator;
     // Figures are written with the locale's decimal separator, as the
@@ -813,6 +966,8 @@ void Batch::WriteHeader() {
         return;
     }
     std::string& out = m_out.Text();
+    // A spreadsheet that wants a mark to read UTF-8 (and wrote one) gets one.
+    if (m_utf8Mark) out += "\xEF\xBB\xBF";
     if (m_namedSeparator) {
         out += "sep=";
         out += m_separator;
@@ -955,7 +1110,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
 int Batch::Run(std::FILE* stream) {
     // What is written is handed on whenever the reader must wait for more
     // input, so that a pipeline sees each row's answer once its row is in.
-    CsvReader reader(stream, [this] { m_out.Flush(); });
+    CsvReader reader(stream, [this] { m_out.Flush(); }, m_base.encoding);
     if (!ReadHeader(reader)) return 2;
     // A record with more fields than the header is an error however long it
     // is: the fields past the header's are not kept.
@@ -967,6 +1122,7 @@ int Batch::Run(std::FILE* stream) {
     int status = 0;
     for (long long row = 1;; ++row) {
         CsvReader::Result result = reader.Next(m_fields, m_count);
+        if (reader.HasNotice()) Notice(reader);
         if (result == CsvReader::Result::End) {
             if (!m_out.Flush()) {
                 WriteError(std::string(kProgram) +

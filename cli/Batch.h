@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Options.h"
@@ -14,11 +15,15 @@
 namespace limitcalc::cli {
 
 // Reads CSV records (RFC 4180) from a C stream in blocks: fields separated by
-// one character (a comma unless told otherwise), records by CR LF or LF; a
-// field in double quotes may hold separators, line breaks and quotes (written
-// twice); a CR alone ends a line too. A byte order mark at the start is skipped: UTF-8 text is kept
-// as it is, UTF-16 (little or big endian) is converted to UTF-8 with iconv. A line with nothing on
+// one character (a comma unless told otherwise), records by CR LF, LF or a CR
+// alone (as old Mac programs end lines); a field in double quotes may hold
+// separators, line breaks and quotes (written twice). A line with nothing on
 // it is skipped. The bytes of a field are kept as they are.
+// The text is taken as `encoding` says. By default a byte order mark at the
+// start is skipped and says which (UTF-8, or UTF-16 of either byte order,
+// converted to UTF-8 with iconv), and a file without one is UTF-8 unless its
+// first character beyond ASCII is not, when the whole file is read as
+// Windows-1252 (converted to UTF-8) with a notice.
 class CsvReader {
 public:
     // Record: a record was read. BadRecord: a record was read to its end, but
@@ -30,7 +35,8 @@ public:
 
     // beforeRead, when given, runs each time the reader is about to wait for
     // more input (the batch hands over the rows it has written by then).
-    explicit CsvReader(std::FILE* stream, std::function<void()> beforeRead = {});
+    explicit CsvReader(std::FILE* stream, std::function<void()> beforeRead = {},
+                       Encoding encoding = Encoding::Automatic);
     ~CsvReader();
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
@@ -40,6 +46,12 @@ public:
     // taken and the line skipped. Call once, before anything else; false when
     // the file cannot be read (Error() says why).
     bool Start();
+    // Whether the file began with a UTF-8 byte order mark.
+    bool Utf8Mark() const { return m_utf8Mark; }
+    // The notice that the file is read as Windows-1252 ("LINE: what"), once,
+    // when that is found ("" otherwise); the next call gives "".
+    std::string TakeNotice() { return std::exchange(m_notice, {}); }
+    bool HasNotice() const { return !m_notice.empty(); }
     // The separator that a "sep=" line named, if any.
     std::optional<char> NamedSeparator() const { return m_namedSeparator; }
     void SetSeparator(char separator);
@@ -83,6 +95,15 @@ private:
     bool ReadMore();
     std::size_t ReadRaw(char* into, std::size_t capacity);
     bool ReadFailed();  // whether the reading has failed; then Error() says why
+    // Converts the bytes in m_raw as m_decoding says into `into`, taking
+    // them from m_raw; the number of bytes written (0: more bytes are needed).
+    std::size_t Decode(char* into, std::size_t capacity);
+    // Until the first byte beyond ASCII, the bytes as they are; that byte
+    // decides between UTF-8 and Windows-1252.
+    std::size_t DecodeUndecided(char* into, std::size_t capacity);
+    std::size_t DecodeWindows1252(char* into, std::size_t capacity);
+    // Opens iconv from UTF-16 of that byte order; false (Error()) if it cannot.
+    bool OpenUtf16(bool littleEndian);
     // Appends the byte just taken and those after it in the buffer up to the
     // first that ends a field's plain run: a quote or a line feed, and in an
     // unquoted field the separator or a carriage return too. That byte stays
@@ -101,8 +122,17 @@ private:
     int m_descriptor;  // -1 for a stream without one (a string in memory)
     std::function<void()> m_beforeRead;
     std::vector<char> m_buffer;
+    // How the file's bytes become the buffer's UTF-8: read into the buffer
+    // as they are (Direct), or through m_raw: as they are (Utf8), by the
+    // first byte beyond ASCII (Undecided), from Windows-1252, or with iconv
+    // from UTF-16.
+    enum class Decoding { Direct, Utf8, Undecided, Windows1252, Utf16 };
+    Encoding m_encoding;
+    Decoding m_decoding = Decoding::Direct;
+    bool m_utf8Mark = false;
+    std::string m_notice;
     void* m_converter = nullptr;  // iconv_t from UTF-16
-    std::vector<char> m_raw;      // UTF-16 bytes not converted yet
+    std::vector<char> m_raw;      // bytes not converted yet
     std::size_t m_rawEnd = 0;
     bool m_atEnd = false;
     bool m_rawAtEnd = false;

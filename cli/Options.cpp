@@ -38,9 +38,10 @@ constexpr std::array<InputInfo, kInputCount> kInputs{{
 constexpr int kInputCode = 0x100;  // + the Input
 constexpr int kJsonCode = 0x200;
 constexpr int kBatchCode = 0x201;
+constexpr int kEncodingCode = 0x202;
 
-const std::array<option, kInputCount + 5> kLongOptions = [] {
-    std::array<option, kInputCount + 5> options{};
+const std::array<option, kInputCount + 6> kLongOptions = [] {
+    std::array<option, kInputCount + 6> options{};
     for (std::size_t i = 0; i < kInputCount; ++i) {
         options[i] = {kInputs[i].name.data(), required_argument, nullptr,
                       kInputCode + static_cast<int>(i)};
@@ -49,7 +50,8 @@ const std::array<option, kInputCount + 5> kLongOptions = [] {
     options[kInputCount + 1] = {"batch", required_argument, nullptr, kBatchCode};
     options[kInputCount + 2] = {"help", no_argument, nullptr, 'h'};
     options[kInputCount + 3] = {"version", no_argument, nullptr, 'V'};
-    options[kInputCount + 4] = {nullptr, 0, nullptr, 0};
+    options[kInputCount + 4] = {"encoding", required_argument, nullptr, kEncodingCode};
+    options[kInputCount + 5] = {nullptr, 0, nullptr, 0};
     return options;
 }();
 
@@ -60,7 +62,14 @@ std::string_view OptionName(int code) {
     return {};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // Damerau-Levenshtein distance (adjacent transpositions count one), small
 // strings only.
@@ -305,6 +314,23 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 request.batchFile = optarg;
                 result.batch = true;
                 break;
+            case kEncodingCode: {
+                std::string word(optarg);
+                for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                if (word == "utf-8" || word == "utf8") {
+                    request.encoding = Encoding::Utf8;
+                } else if (word == "windows-1252" || word == "cp1252") {
+                    request.encoding = Encoding::Windows1252;
+                } else if (word == "utf-16" || word == "utf16") {
+                    request.encoding = Encoding::Utf16;
+                } else if (error.empty()) {
+                    result.errorOptions = {"--encoding"};
+                    error = "invalid --encoding value '";
+                    error += optarg;
+                    error += "' (expected utf-8, windows-1252 or utf-16)";
+                }
+                break;
+            }
             case ':':
                 // "--batch" with its file missing still asks for batch output.
                 if (optopt == kBatchCode) result.batch = true;
@@ -398,6 +424,9 @@ std::string HelpText() {
         "                      option given here is the default of every row and\n"
         "                      overrides its column; prints CSV in the file's\n"
         "                      dialect, or JSON Lines with --json\n"
+        "  --encoding=CODE     read the --batch file as utf-8, windows-1252 or\n"
+        "                      utf-16 (default: UTF-8, or Windows-1252 for a file\n"
+        "                      that is not UTF-8, or as its byte order mark says)\n"
         "  -h, --help          print this help and exit\n"
         "  -V, --version       print the version and exit\n"
         "\n"

@@ -1218,14 +1218,15 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // Quoted fields with a comma, doubled quotes and a line break; CR LF
         // line ends, a byte order mark, a blank line skipped; columns in any
-        // order. The line break stays in its quoted field.
+        // order; the byte order mark is given back. The line break stays in
+        // its quoted field.
         BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
                   {},
                   "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
                   "\"two\r\nlines\",\"4\",\"\"\r\n",
                   false,
                   "C.UTF-8",
-                  "name,count,gain," + kResultHeader +
+                  "\xEF\xBB\xBFname,count,gain," + kResultHeader +
                       "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
                       "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
                       "ms,8,600,16.034506536380665,dBu,1,20,"
@@ -1444,9 +1445,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Replaced(kDefaultTexts, ",", ";") + "\n",
                   "",
                   0},
-        // Any byte may be named, one above 127 too (it is no end of file).
+        // Any byte may be named, one above 127 too (it is no end of file),
+        // in a file read as bytes of UTF-8.
         BatchCase{"NamedSeparatorAboveAscii",
-                  {},
+                  {"--encoding=utf-8"},
                   "sep=\xFF\nname\xFF"
                   "count\nA\xFF"
                   "4\n",
