@@ -178,7 +178,8 @@ std::size_t CsvReader::DecodeUndecided(char* into, std::size_t capacity) {
         m_decoding = Decoding::Windows1252;
         // The line of the character: the lines taken before it, those in the
         // buffer and those in the text just converted.
-        long long line = m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + m_end, '\n');
+        long long line =
+            m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + m_end, '\n');
         line += std::count(into, into + i, '\n');
         m_notice = std::to_string(line) +
                    ": the text is not UTF-8, so the file is read as Windows-1252 (--encoding "
@@ -623,6 +624,44 @@ std::string ColumnKey(std::string_view name) {
     return key;
 }
 
+// Whether a text holds a space that looks like a plain one or like none:
+// U+00A0, U+202F, U+200B or U+FEFF.
+bool HoldsInvisibleSpace(std::string_view text) {
+    for (const std::string_view space :
+         {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {
+        if (text.find(space) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Whether an error column's text is the tool's own reason for a malformed
+// record: such a row was written back as far as the header goes, so its
+// fields are not the record's, and the row keeps its reason when read again.
+bool IsRecordFault(std::string_view text) {
+    for (const std::string_view fault :
+         {"quote inside a field that does not begin with one",
+          "text after the closing quote of a field", "field longer than 1 MiB"}) {
+        if (text == fault) return true;
+    }
+    // "3 fields where the header has 2"
+    const auto digits = [&](std::size_t i) {
+        std::size_t k = i;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+        return k;
+    };
+    std::size_t i = digits(0);
+    if (i == 0) return false;
+    for (const std::string_view middle :
+         {" fields where the header has ", " field where the header has "}) {
+        if (text.substr(i).starts_with(middle)) {
+            const std::size_t start = i + middle.size();
+            const std::size_t end = digits(start);
+            return end > start && end == text.size();
+        }
+    }
+    return false;
+}
+
 // Whether a key names one of the tool's own result columns.
 bool IsResultColumn(std::string_view key) {
     const auto matches = [&](std::string_view column) { return ColumnKey(column) == key; };
@@ -737,51 +776,87 @@ HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_
             }
         }
     }
+    // A title above the header: the first line that is not blank, when it
+    // names no known column; its error stands if no header follows it.
+    std::optional<HeaderRow> titleError;
+    std::string title;
     std::optional<Reading> best;
     char bestSeparator = candidates.front();
-    std::optional<Reading> first;  // of the first candidate, when it is not the best
-    for (const char separator : candidates) {
-        Reading reading = readWith(separator);
-        if (reading.result == CsvReader::Result::End) {
-            return fail("no header row (the file is empty)");
+    for (;;) {
+        std::optional<Reading> first;  // of the first candidate, when it is not the best
+        for (const char separator : candidates) {
+            Reading reading = readWith(separator);
+            if (reading.result == CsvReader::Result::End) {
+                if (titleError) return *titleError;
+                return fail("no header row (the file is empty)");
+            }
+            if (reading.result == CsvReader::Result::Failed) {
+                if (titleError) return *titleError;
+                return fail(reader.Error());
+            }
+            const bool usable = reading.result == CsvReader::Result::Record;
+            if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
+                best = std::move(reading);
+                bestSeparator = separator;
+                break;
+            }
+            if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
+                best = std::move(reading);
+                bestSeparator = separator;
+            } else if (!first) {
+                first = std::move(reading);
+            }
         }
-        if (reading.result == CsvReader::Result::Failed) return fail(reader.Error());
-        const bool usable = reading.result == CsvReader::Result::Record;
-        if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
-            best = std::move(reading);
-            bestSeparator = separator;
-            break;
+        if (best) break;
+        if (titleError && first->result != CsvReader::Result::Record) return *titleError;
+        if (first->result == CsvReader::Result::BadRecord) {
+            // The header is read with its first candidate, and has a quote out of place.
+            readWith(candidates.front());
+            return fail(reader.Error());
         }
-        if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
-            best = std::move(reading);
-            bestSeparator = separator;
-        } else if (!first) {
-            first = std::move(reading);
-        }
-    }
-    if (!best && first && first->result == CsvReader::Result::BadRecord) {
-        // The header is read with its first candidate, and has a quote out of place.
-        readWith(candidates.front());
-        return fail(reader.Error());
-    }
-    if (!best) {
         std::string seen;
         for (std::size_t i = 0; i < first->fields.size(); ++i) {
             if (i > 0) seen += candidates.front();
             seen += first->fields[i];
         }
-        std::string what =
-            "no known column in the header '" + seen + "'; expected names among name";
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            what += ", ";
-            what += InputName(static_cast<Input>(i));
+        // A spreadsheet's empty row, separated by any of the candidates.
+        const bool blank = std::all_of(seen.begin(), seen.end(), [&](char c) {
+            return IsBlank(c) ||
+                   std::find(candidates.begin(), candidates.end(), c) != candidates.end();
+        });
+        if (titleError && !blank) return *titleError;
+        if (!titleError && !blank) {
+            std::string what =
+                "no known column in the header '" + seen + "'; expected names among name";
+            for (std::size_t i = 0; i < kInputCount; ++i) {
+                what += ", ";
+                what += InputName(static_cast<Input>(i));
+            }
+            if (named) {
+                what += ", separated by '" + std::string(1, *named) + "' as its sep= line says";
+            } else {
+                what += ", separated by commas, semicolons or tabs";
+            }
+            titleError = fail(what);
+            header = HeaderRow{};
+            // Without the empty cells a spreadsheet writes after it.
+            const std::size_t end = seen.find_last_not_of(
+                std::string(" \t") + std::string(candidates.begin(), candidates.end()));
+            title = TrimmedBlanks(std::string_view(seen).substr(0, end + 1));
         }
-        if (named) {
-            what += ", separated by '" + std::string(1, *named) + "' as its sep= line says";
-        } else {
-            what += ", separated by commas, semicolons or tabs";
+        // On to the next line, which may be the header.
+        readWith(candidates.front());
+        reader.Unmark();
+        reader.SetFieldLimit(static_cast<std::size_t>(-1));
+        if (!reader.Mark()) {
+            if (titleError) return *titleError;
+            return fail(reader.Error());
         }
-        return fail(what);
+    }
+    if (titleError) {
+        header.notice = "the line '" + title +
+                        "' names no known column and is skipped as a title above the header";
+        header.noticeLine = titleError->line;
     }
     if (best->count > best->fields.size()) {
         return fail("the header has " + std::to_string(best->count) +
@@ -841,7 +916,8 @@ private:
     std::vector<std::pair<std::size_t, Input>> m_overridden;
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
-    bool m_utf8Mark = false;  // the file began with a UTF-8 byte order mark
+    bool m_utf8Mark = false;                   // the file began with a UTF-8 byte order mark
+    std::optional<std::size_t> m_errorColumn;  // the tool's own "error" column read again
     char m_separator = ',';
     char m_decimal = '.';          // of the output's figures
     bool m_quotedDecimal = false;  // a figure with a fraction is quoted
@@ -881,6 +957,11 @@ bool Batch::ReadHeader(CsvReader& reader) {
         return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
     });
     if (reader.HasNotice()) Notice(reader);
+    if (!header.notice.empty()) {
+        m_out.Flush();
+        WriteError(std::string(kProgram) + m_fileName + ":" + std::to_string(header.noticeLine) +
+                   ": " + ShortenedInTheMiddle(header.notice));
+    }
     if (!header.error.empty()) {
         Malformed(header.line, header.error);
         return false;
@@ -924,8 +1005,16 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
             if (IsResultColumn(column.key)) {
                 // The tool's own output read again: its results are made anew.
                 column.echoed = false;
+                if (column.key == ColumnKey(kErrorColumn)) m_errorColumn = m_columns.size();
             } else {
+                // A space that shows as a plain one is named (stderr writes
+                // it as \u00a0), lest the name look right.
                 std::string what = "unknown column '" + column.name + "'";
+                if (HoldsInvisibleSpace(column.name)) {
+                    what = "unknown column '" + column.name +
+                           "', which holds a no-break or invisible space; write the name with "
+                           "plain spaces";
+                }
                 if (const auto closest = ClosestColumn(column.key)) {
                     what += "; did you mean " + std::string(*closest) + "?";
                 }
@@ -1110,7 +1199,8 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
 int Batch::Run(std::FILE* stream) {
     // What is written is handed on whenever the reader must wait for more
     // input, so that a pipeline sees each row's answer once its row is in.
-    CsvReader reader(stream, [this] { m_out.Flush(); }, m_base.encoding);
+    CsvReader reader(
+        stream, [this] { m_out.Flush(); }, m_base.encoding);
     if (!ReadHeader(reader)) return 2;
     // A record with more fields than the header is an error however long it
     // is: the fields past the header's are not kept.
@@ -1153,7 +1243,12 @@ int Batch::Run(std::FILE* stream) {
         }
 
         bool failed = true;
-        if (result == CsvReader::Result::BadRecord) {
+        if (m_errorColumn && result == CsvReader::Result::Record &&
+            IsRecordFault(m_fields[*m_errorColumn])) {
+            // The tool's own row of a malformed record keeps its reason.
+            failure = {"EBadRecord", m_fields[*m_errorColumn], {}};
+            status = 2;
+        } else if (result == CsvReader::Result::BadRecord) {
             std::string what = reader.Error();
             if (miscounted) {
                 what = std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +

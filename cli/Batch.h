@@ -160,15 +160,20 @@ struct HeaderRow {
     char separator = ',';
     std::string error;  // why the header cannot be used
     long long line = 1;
+    std::string notice;  // a title line skipped before the header
+    long long noticeLine = 1;
 };
 
 // Reads the opening of the file (CsvReader::Start) and its header, with the
 // separator a "sep=" line names, or else with the first of comma, semicolon
 // and tab (the semicolon first where the decimal separator is a comma) with
 // which `known` knows every name (names left empty aside, as long as one is
-// known). Leaves the reader after the header, with that separator set.
+// known). A first line that no separator makes a header, followed by one
+// that is (after blank rows, if any), is a title: it is skipped, and the
+// notice says so. Leaves the reader after the header, with that separator set.
 //   "Name;Count" -> fields {"Name", "Count"}, separator ';'
 //   "name|count" -> error "no known column in the header 'name|count'; ..."
+//   "Rig 12\nName;Count" -> fields {"Name", "Count"}, notice on line 1
 HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_view)>& known);
 
 // Runs --batch: the file's rows through the calculation, one output row per

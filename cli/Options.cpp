@@ -316,7 +316,8 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 break;
             case kEncodingCode: {
                 std::string word(optarg);
-                for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                for (char& c : word)
+                    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
                 if (word == "utf-8" || word == "utf8") {
                     request.encoding = Encoding::Utf8;
                 } else if (word == "windows-1252" || word == "cp1252") {

@@ -61,8 +61,8 @@ struct Request {
     Compression compression = Compression::Half;
     int processorRow = 0;
     bool json = false;
-    InputTexts inputs;                     // as given on the command line
-    std::optional<std::string> batchFile;  // --batch FILE ("-": standard input)
+    InputTexts inputs;                        // as given on the command line
+    std::optional<std::string> batchFile;     // --batch FILE ("-": standard input)
     Encoding encoding = Encoding::Automatic;  // --encoding
 };
 

@@ -69,6 +69,18 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
 
 namespace {
 
+// The code point of a space that a terminal shows as a plain one, or not at
+// all, at text[i]: the no-break spaces U+00A0 and U+202F, the zero-width
+// space U+200B and U+FEFF; 0 for any other character.
+unsigned InvisibleSpaceAt(std::string_view text, std::size_t i) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("\xC2\xA0")) return 0xA0;
+    if (rest.starts_with("\xE2\x80\xAF")) return 0x202F;
+    if (rest.starts_with("\xE2\x80\x8B")) return 0x200B;
+    if (rest.starts_with("\xEF\xBB\xBF")) return 0xFEFF;
+    return 0;
+}
+
 // AppendVisible, or with `csv` the form of a CSV field: line breaks and
 // backslashes as they are.
 void AppendShown(std::string& out, std::string_view text, bool csv) {
@@ -85,7 +97,9 @@ void AppendShown(std::string& out, std::string_view text, bool csv) {
             }
             if (c < 0x80) break;
             length = Utf8SequenceLength(text, i);
-            if (EscapedSequence(text, i, length)) break;
+            if (EscapedSequence(text, i, length) || (!csv && InvisibleSpaceAt(text, i) != 0)) {
+                break;
+            }
             i += length;
         }
         out.append(text.substr(run, i - run));
@@ -98,6 +112,9 @@ void AppendShown(std::string& out, std::string_view text, bool csv) {
         } else if (const unsigned code = LayoutControlAt(text, i); code != 0) {
             AppendUnicodeEscape(out, code);
             i += 3;
+        } else if (const unsigned space = csv ? 0 : InvisibleSpaceAt(text, i); space != 0) {
+            AppendUnicodeEscape(out, space);
+            i += length;
         } else if (c >= 0x80 && length == 2) {
             AppendEscaped(out, c);
             AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));  // C1
