@@ -443,6 +443,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option '-c'; did you mean --cutoff?"},
         UsageCase{"ShortOptionsMeaningNothing", {"-xyz"}, "unknown option '-x'"},
         UsageCase{"PlainArgument", {"8"}, "unexpected argument '8'"},
+        UsageCase{"UnknownEncoding",
+                  {"--batch", "-", "--encoding=latin1"},
+                  "invalid --encoding value 'latin1' (expected utf-8, windows-1252 or utf-16)"},
         UsageCase{"ArgumentAfterDoubleDash", {"--", "--count"}, "unexpected argument '--count'"},
         UsageCase{"Suggestion",
                   {"--impedence", "8"},
@@ -1614,6 +1617,220 @@ INSTANTIATE_TEST_SUITE_P(
                   2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The texts and figures of the design-time values with two units in parallel.
+const std::string kCountTwoTexts =
+    "Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,THRESHOLD = 2.8dBu,"
+    "ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,dBu,1,20,1.0631786746259122,"
+    "97.97958971132712,";
+const std::string kOneMiB(1024 * 1024, '7');
+
+// Files as spreadsheets and their users write them: the text kept as typed
+// through a round trip, the character set found or given, padded rows, long
+// fields, NUL bytes, old line ends, and the messages for files that are no
+// CSV or whose header is not where it should be.
+INSTANTIATE_TEST_SUITE_P(
+    Spreadsheets, Batch,
+    ::testing::Values(
+        // A backslash is written as typed, next to an accent too, so that the
+        // output read back gives the same output.
+        BatchCase{"BackslashWrittenAsTyped",
+                  {},
+                  "name,count\n\"Médio \\ x\",4\nplain \\ x,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio \\ x,4," + kDefaultTexts +
+                      "\nplain \\ x,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        // A cell's line break (LF, or CR alone) stays in its quoted field.
+        BatchCase{"LineBreaksKeptInQuotes",
+                  {},
+                  "name,count\n\"Monitor 1\n(palco esq.)\",4\n\"a\rb\",4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "\"Monitor 1\n(palco esq.)\",4," + kDefaultTexts +
+                      "\n\"a\rb\",4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        // Text that is not UTF-8 is Windows-1252 (Calc's and Excel's CSV
+        // under pt_BR): converted, with one notice naming the line of the
+        // first such character.
+        BatchCase{"Windows1252ReadWithANotice",
+                  {},
+                  "name;count\nA;2\nM\xe9"
+                  "dio \x80;2\nOl\xe1;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") +
+                      "\nMédio €;2;" + Replaced(kCountTwoTexts, ",", ";") + "\nOlá;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "limitcalc-cli: FILE:3: the text is not UTF-8, so the file is read as "
+                  "Windows-1252 (--encoding chooses another)\n",
+                  0},
+        BatchCase{"EncodingUtf8KeepsTheBytes",
+                  {"--encoding=utf-8"},
+                  "name;count\nM\xe9"
+                  "dio;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "M\\xe9dio;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        BatchCase{"EncodingWindows1252ForAnyText",
+                  {"--encoding", "Windows-1252"},
+                  "name;count\nMé;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "MÃ©;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        BatchCase{"EncodingUtf16WithoutMark",
+                  {"--encoding=utf-16"},
+                  Utf16("name,count\nMédio,4\n", true).substr(2),
+                  true,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16WithoutMarkNamed",
+                  {},
+                  Utf16("name,count\nA,4\n", false).substr(2),
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: the file is UTF-16 text without a byte order mark: give "
+                  "--encoding=utf-16, or save it as CSV in UTF-8\n",
+                  2},
+        BatchCase{"SpreadsheetFileNamed",
+                  {},
+                  std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "mimetype\"x\"\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: this is a spreadsheet file (.ods, .xlsx or .xls), not "
+                  "CSV text: save it as CSV in the spreadsheet\n",
+                  2},
+        // Empty or blank fields past the header's are a spreadsheet's padding.
+        BatchCase{"PaddedRowsNoFault",
+                  {},
+                  "name;count\nA;2;;\nB;2; ;\t\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") +
+                      "\nB;2;" + Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        // A field past 1 MiB costs its record, the rest of which (a quoted
+        // line break, doubled quotes, more fields) is passed over; the fields
+        // before it are given back.
+        BatchCase{"FieldLongerThanOneMiB",
+                  {},
+                  "name,count\nA," + kOneMiB + "7,5\n\"" + kOneMiB + "x\n,\"\"\",4\nB,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,," + kNoResults +
+                      "field longer than 1 MiB\n,," + kNoResults + "field longer than 1 MiB\nB,4," +
+                      kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:2: field longer than 1 MiB\n"
+                  "limitcalc-cli: FILE:3: field longer than 1 MiB\n",
+                  2},
+        BatchCase{"NulShownWhole",
+                  {},
+                  std::string("impedance\n\"8\0\"\n", 15),
+                  false,
+                  "C.UTF-8",
+                  "impedance," + kResultHeader + "8\\x00," + kNoResults +
+                      "'8\\x00' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:2: impedance: '8\\x00' is not a valid floating point "
+                  "value.\n",
+                  1},
+        BatchCase{"LoneCarriageReturnsEndLines",
+                  {},
+                  "name,count\rA,2\r\rB,0\r",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,2," + kCountTwoTexts + "\nB,0," + kNoResults +
+                      "Floating point division by zero.\n",
+                  "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
+                  1},
+        BatchCase{"NoBreakSpaceInHeaderNamed",
+                  {},
+                  "name,Unit\xc2\xa0Power\nA,2\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: unknown column 'Unit\\u00a0Power', which holds a "
+                  "no-break or invisible space; write the name with plain spaces; did you mean "
+                  "unit-power?\n",
+                  2},
+        // A title line above the header, and the blank row after it, are
+        // skipped; a title with no header after it is the header's error.
+        BatchCase{
+            "TitleLineSkipped",
+            {},
+            "Rig do show 12;;\n;;\nName;count\nA;2\n",
+            false,
+            "C.UTF-8",
+            "Name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") + "\n",
+            "limitcalc-cli: FILE:1: the line 'Rig do show 12' names no known column and is "
+            "skipped as a title above the header\n",
+            0},
+        BatchCase{"TitleWithoutHeader",
+                  {},
+                  "Rig do show 12\nfoo,bar\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: no known column in the header 'Rig do show 12'; expected "
+                  "names among name, impedance, count, unit-power, transducer, compression, "
+                  "cutoff, amp-power, sensitivity, gain, processor, separated by commas, "
+                  "semicolons or tabs\n",
+                  2},
+        // The tool's own row of a malformed record keeps its reason; a row
+        // that failed its calculation is computed again (its inputs may have
+        // been mended).
+        BatchCase{"OwnMalformedRowKeepsItsReason",
+                  {},
+                  "name,count,error\nB,2,3 fields where the header has 2\nC,0,\n"
+                  "D,4,Floating point division by zero.\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "B,2," + kNoResults +
+                      "3 fields where the header has 2\nC,0," + kNoResults +
+                      "Floating point division by zero.\nD,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:2: 3 fields where the header has 2\n"
+                  "limitcalc-cli: FILE:3: impedance, count: Floating point division by zero.\n",
+                  2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// JSON shows a NUL byte of a field as \u0000, the message whole.
+TEST(CliBatch, JsonNulShownWhole) {
+    const Finished run =
+        Cli({"--json", "--batch", TestFile("json-nul", std::string("impedance\n\"8\0\"\n", 15))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("\"message\":\"'8\\u0000' is not a valid floating point value.\""),
+              std::string::npos)
+        << run.out;
+}
+
+// The character that tells UTF-8 from Windows-1252 is read alike wherever the
+// reading's first block ends, in it or across its edge.
+TEST(CliBatch, EncodingFoundAcrossABlockEdge) {
+    for (std::size_t length = 65520; length < 65540; ++length) {
+        for (const bool utf8 : {true, false}) {
+            const std::string name = std::string(length, 'a') + (utf8 ? "é" : "\xe9");
+            const Finished run = Cli({"--batch", TestFile("edge", "name,count\n" + name + ",4\n")});
+            EXPECT_EQ(run.status, 0) << length;
+            EXPECT_EQ(run.err.empty(), utf8) << length << " " << run.err;
+            std::string row(1, '\n');
+            row.append(length, 'a').append("é,4,");
+            EXPECT_NE(run.out.find(row), std::string::npos) << length << " utf8 " << utf8;
+        }
+    }
+}
+
 // Each row gives exactly what a single run with the same options gives.
 TEST(CliBatch, RowsMatchSingleRuns) {
     const std::vector<std::vector<std::string>> rows{
@@ -1876,6 +2093,13 @@ TEST(CliBatch, OwnOutputReadsBackToTheSameRows) {
     const std::vector<Dialect> dialects{
         {"comma", "name,count,gain\n\"Sub, L\",2,32\nb,0,\nc,x,26\n", "C.UTF-8"},
         {"semicolon", "sep=;\nName;Impedance;count\nA;1,5;2\nB;8;4\n", "pt_BR.UTF-8"},
+        // Decimal commas in a file separated by commas; text with a
+        // backslash, an accent, line breaks, a NUL byte and a terminal
+        // control; a malformed record, shortened in the output.
+        {"text",
+         "name,impedance,count\n\"Médio \\ x\",\"1,5\",2\n\"Monitor 1\n(palco)\r\",8,4\n\"a" +
+             std::string(1, '\0') + "\x1b\",8,4\nB,8,2,3\n",
+         "pt_BR.UTF-8"},
     };
     for (const Dialect& d : dialects) {
         const Finished first =
@@ -1981,6 +2205,29 @@ TEST(CliLimits, LongRecordInBoundedMemory) {
         EXPECT_EQ(run.out, "name,count," + kResultHeader + c.out + "a,4," + kDefaultTexts + "\n")
             << c.name;
     }
+#endif
+}
+
+// Memory stays bounded for a field that never ends, as a stream of zeros is.
+TEST(CliLimits, EndlessFieldInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#else
+#if defined(LIMITCALC_CLI_EMULATED)
+    const char* const limit = "ulimit -v 300000 && ";
+#else
+    const char* const limit = "ulimit -v 40000 && ";
+#endif
+    const Finished run =
+        Spawn("/bin/sh",
+              {"-c",
+               std::string(limit) +
+                   "(printf 'name,impedance\\n'; head -c 200000000 /dev/zero) | \"$0\" --batch -",
+               LIMITCALC_CLI_PATH});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "limitcalc-cli: <stdin>:2: field longer than 1 MiB\n");
+    EXPECT_EQ(run.out,
+              "name,impedance," + kResultHeader + ",," + kNoResults + "field longer than 1 MiB\n");
 #endif
 }
 
