@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -85,8 +86,8 @@ bool CsvReader::ReadMore() {
     char* into = m_buffer.data() + m_end;
     const std::size_t capacity = m_buffer.size() - m_end;
     std::size_t got = 0;
-    if (m_decoding == Decoding::Direct) {
-        got = ReadRaw(into, capacity);
+    if (m_decoding == Decoding::Direct || m_decoding == Decoding::Undecided) {
+        got = m_rawAtEnd ? 0 : ReadRaw(into, capacity);
     } else {
         for (;;) {
             if (m_rawEnd > 0 || m_rawAtEnd) {
@@ -107,10 +108,23 @@ bool CsvReader::ReadMore() {
         return false;
     }
     m_end += got;
+    if (m_decoding == Decoding::Undecided) Decide(m_end - got);
     return true;
 }
 
 namespace {
+
+// The position of the first byte of 0x80 or more, or `size`.
+std::size_t FirstBeyondAscii(const char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
 
 // The characters of Windows-1252 from 0x80 to 0x9F; the five bytes it leaves
 // unassigned are read as the C1 controls of the same value, as Windows does.
@@ -132,7 +146,7 @@ std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
             std::memcpy(into, m_raw.data(), got);
             break;
         case Decoding::Undecided:
-            return DecodeUndecided(into, capacity);
+            break;  // read as Direct, and decided as it is read
         case Decoding::Windows1252:
             return DecodeWindows1252(into, capacity);
         case Decoding::Utf16: {
@@ -159,35 +173,48 @@ std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
     return got;
 }
 
-std::size_t CsvReader::DecodeUndecided(char* into, std::size_t capacity) {
-    const char* const raw = m_raw.data();
-    std::size_t i = 0;
-    const std::size_t ascii = std::min(capacity, m_rawEnd);
-    while (i < ascii && static_cast<unsigned char>(raw[i]) < 0x80) ++i;
-    std::memcpy(into, raw, i);
-    if (i == m_rawEnd || i == capacity || (m_rawEnd - i < 4 && !m_rawAtEnd)) {
-        // All ASCII so far, or the deciding character may go on past what is read.
-        std::memmove(m_raw.data(), raw + i, m_rawEnd - i);
-        m_rawEnd -= i;
-        return i;
+void CsvReader::Decide(std::size_t from) {
+    const std::size_t first = from + FirstBeyondAscii(m_buffer.data() + from, m_end - from);
+    if (first == m_end) return;  // ASCII so far
+    // The deciding character whole, as far as the file goes: as many bytes
+    // as its first says, unless one already read is no continuation (so that
+    // a line typed on a terminal is answered once it is in).
+    const auto lead = static_cast<unsigned char>(m_buffer[first]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 1;
+    const auto continues = [&] {
+        for (std::size_t k = first + 1; k < m_end; ++k) {
+            if ((static_cast<unsigned char>(m_buffer[k]) & 0xC0) != 0x80) return false;
+        }
+        return true;
+    };
+    while (m_end - first < length && !m_rawAtEnd && continues()) {
+        if (m_buffer.size() - m_end < 4) m_buffer.resize(m_end + kBlock);
+        const std::size_t got = ReadRaw(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (got == 0) m_rawAtEnd = true;
+        m_end += got;
     }
-    const std::string_view rest(raw + i, m_rawEnd - i);
-    if (Utf8SequenceLength(rest, 0) != 0) {
-        m_decoding = Decoding::Utf8;
-    } else {
-        m_decoding = Decoding::Windows1252;
-        // The line of the character: the lines taken before it, those in the
-        // buffer and those in the text just converted.
-        long long line =
-            m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + m_end, '\n');
-        line += std::count(into, into + i, '\n');
-        m_notice = std::to_string(line) +
-                   ": the text is not UTF-8, so the file is read as Windows-1252 (--encoding "
-                   "chooses another)";
+    if (Utf8SequenceLength(std::string_view(m_buffer.data() + first, m_end - first), 0) != 0) {
+        m_decoding = Decoding::Direct;
+        return;
     }
-    std::memmove(m_raw.data(), raw + i, m_rawEnd - i);
-    m_rawEnd -= i;
-    return i + Decode(into + i, capacity - i);
+    // The line of the character: the lines taken before it and those in the
+    // buffer before it.
+    const long long line =
+        m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + first, '\n');
+    m_notice = std::to_string(line) +
+               ": the text is not UTF-8, so the file is read as Windows-1252 (--encoding "
+               "chooses another)";
+    // The bytes from it on are converted, and all those read after them.
+    m_decoding = Decoding::Windows1252;
+    m_rawEnd = m_end - first;
+    m_raw.resize(std::max(kBlock, m_rawEnd));
+    std::memcpy(m_raw.data(), m_buffer.data() + first, m_rawEnd);
+    m_end = first;
+    if (m_buffer.size() - m_end < kBlock / 4) m_buffer.resize(m_end + kBlock);
+    m_end += DecodeWindows1252(m_buffer.data() + m_end, m_buffer.size() - m_end);
 }
 
 std::size_t CsvReader::DecodeWindows1252(char* into, std::size_t capacity) {
@@ -298,8 +325,13 @@ bool CsvReader::Start() {
             break;
     }
     if (decoding == Decoding::Utf16 && !OpenUtf16(little)) return false;
-    if (decoding == Decoding::Direct) {
+    if (decoding == Decoding::Direct || decoding == Decoding::Undecided) {
         m_pos = mark;
+        m_decoding = decoding;
+        if (decoding == Decoding::Undecided) {
+            m_rawAtEnd = m_atEnd;
+            Decide(0);
+        }
     } else {
         // The bytes read so far are converted, from after the mark.
         m_decoding = decoding;

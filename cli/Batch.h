@@ -98,9 +98,10 @@ private:
     // Converts the bytes in m_raw as m_decoding says into `into`, taking
     // them from m_raw; the number of bytes written (0: more bytes are needed).
     std::size_t Decode(char* into, std::size_t capacity);
-    // Until the first byte beyond ASCII, the bytes as they are; that byte
-    // decides between UTF-8 and Windows-1252.
-    std::size_t DecodeUndecided(char* into, std::size_t capacity);
+    // While the bytes read so far are ASCII: looks at those from m_buffer[from]
+    // to m_end, just read as they are. The first byte beyond ASCII decides:
+    // UTF-8 reads on as it is, Windows-1252 is converted from it on.
+    void Decide(std::size_t from);
     std::size_t DecodeWindows1252(char* into, std::size_t capacity);
     // Opens iconv from UTF-16 of that byte order; false (Error()) if it cannot.
     bool OpenUtf16(bool littleEndian);
@@ -123,9 +124,9 @@ private:
     std::function<void()> m_beforeRead;
     std::vector<char> m_buffer;
     // How the file's bytes become the buffer's UTF-8: read into the buffer
-    // as they are (Direct), or through m_raw: as they are (Utf8), by the
-    // first byte beyond ASCII (Undecided), from Windows-1252, or with iconv
-    // from UTF-16.
+    // as they are (Direct, and Undecided until Decide() finds the first byte
+    // beyond ASCII), or through m_raw: as they are (Utf8), from
+    // Windows-1252, or with iconv from UTF-16.
     enum class Decoding { Direct, Utf8, Undecided, Windows1252, Utf16 };
     Encoding m_encoding;
     Decoding m_decoding = Decoding::Direct;
