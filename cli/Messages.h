@@ -34,6 +34,18 @@ const char* TrN(const char* singular, const char* plural, unsigned long count);
 //   TrC("language of the batch words", "en") under pt_BR -> "pt"
 const char* TrC(const char* context, const char* text);
 
+// A text put in the catalogue whose translation is looked up later, by Tr.
+//   constexpr const char* kReason = TrLater("field longer than 1 MiB");
+constexpr const char* TrLater(const char* text) { return text; }
+// The same for a text that depends on a count, looked up later by TrN.
+struct PluralTexts {
+    const char* singular;
+    const char* plural;
+};
+constexpr PluralTexts TrLaterN(const char* singular, const char* plural) {
+    return {singular, plural};
+}
+
 // The pattern with each "%s" replaced by the next argument, or "%N$s" by the
 // N-th (so a translation may change their order), and "%%" by '%'.
 //   Format("%2$s, %1$s", {"a", "b"}) -> "b, a"    Format("%s%%", {"5"}) -> "5%"

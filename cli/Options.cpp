@@ -41,12 +41,13 @@ constexpr std::array<InputInfo, kInputCount> kInputs{{
 constexpr int kInputCode = 0x100;  // + the Input
 constexpr int kJsonCode = 0x200;
 constexpr int kBatchCode = 0x201;
-constexpr int kSeparatorCode = 0x202;
-constexpr int kDecimalCode = 0x203;
-constexpr int kTemplateCode = 0x204;
+constexpr int kEncodingCode = 0x202;
+constexpr int kSeparatorCode = 0x203;
+constexpr int kDecimalCode = 0x204;
+constexpr int kTemplateCode = 0x205;
 
-const std::array<option, kInputCount + 8> kLongOptions = [] {
-    std::array<option, kInputCount + 8> options{};
+const std::array<option, kInputCount + 9> kLongOptions = [] {
+    std::array<option, kInputCount + 9> options{};
     for (std::size_t i = 0; i < kInputCount; ++i) {
         options[i] = {kInputs[i].name.data(), required_argument, nullptr,
                       kInputCode + static_cast<int>(i)};
@@ -55,10 +56,11 @@ const std::array<option, kInputCount + 8> kLongOptions = [] {
     options[kInputCount + 1] = {"batch", required_argument, nullptr, kBatchCode};
     options[kInputCount + 2] = {"help", no_argument, nullptr, 'h'};
     options[kInputCount + 3] = {"version", no_argument, nullptr, 'V'};
-    options[kInputCount + 4] = {"separator", required_argument, nullptr, kSeparatorCode};
-    options[kInputCount + 5] = {"decimal", required_argument, nullptr, kDecimalCode};
-    options[kInputCount + 6] = {"template", no_argument, nullptr, kTemplateCode};
-    options[kInputCount + 7] = {nullptr, 0, nullptr, 0};
+    options[kInputCount + 4] = {"encoding", required_argument, nullptr, kEncodingCode};
+    options[kInputCount + 5] = {"separator", required_argument, nullptr, kSeparatorCode};
+    options[kInputCount + 6] = {"decimal", required_argument, nullptr, kDecimalCode};
+    options[kInputCount + 7] = {"template", no_argument, nullptr, kTemplateCode};
+    options[kInputCount + 8] = {nullptr, 0, nullptr, 0};
     return options;
 }();
 
@@ -69,7 +71,14 @@ std::string_view OptionName(int code) {
     return {};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // The long option a word typed with one dash means, for "-impedance" (read as
 // the short options -i, -m, ...): the one it begins, else the closest.
@@ -333,6 +342,24 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
                 request.batchFile = optarg;
                 result.batch = true;
                 break;
+            case kEncodingCode: {
+                std::string word(optarg);
+                for (char& c : word)
+                    c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                if (word == "utf-8" || word == "utf8") {
+                    request.encoding = Encoding::Utf8;
+                } else if (word == "windows-1252" || word == "cp1252") {
+                    request.encoding = Encoding::Windows1252;
+                } else if (word == "utf-16" || word == "utf16") {
+                    request.encoding = Encoding::Utf16;
+                } else if (error.empty()) {
+                    result.errorOptions = {"--encoding"};
+                    error =
+                        Format(Tr("invalid %1$s value %2$s (expected %3$s)"),
+                               {"--encoding", Quoted(optarg), Tr("utf-8, windows-1252 or utf-16")});
+                }
+                break;
+            }
             case kTemplateCode:
                 request.action = Action::Template;
                 break;
@@ -477,6 +504,9 @@ std::string HelpText() {
            "                      the default of every row and overrides its column;\n"
            "                      prints CSV in the file's dialect and language, or\n"
            "                      JSON Lines with --json\n"
+           "  --encoding=CODE     read the --batch file as utf-8, windows-1252 or\n"
+           "                      utf-16 (default: UTF-8, or Windows-1252 for a file\n"
+           "                      that is not UTF-8, or as its byte order mark says)\n"
            "  --separator SEP     separate the CSV output's fields by SEP: ',', ';' or\n"
            "                      tab, whatever the file and the locale use\n"
            "  --decimal SEP       write the CSV output's figures with '.' or ','\n"

@@ -14,6 +14,9 @@ namespace limitcalc::cli {
 enum class Transducer { Loudspeaker = 0, Driver = 1 };  // rows of the transducer list
 enum class Compression { Half, Max };
 enum class Action { Calculate, Help, Version, Template };
+// How a batch file's bytes are read: Automatic is UTF-8, or Windows-1252 for
+// a file that is not UTF-8, or UTF-16 by its byte order mark.
+enum class Encoding { Automatic, Utf8, Windows1252, Utf16 };
 
 // The ten inputs of one calculation, each an option on the command line
 // ("--unit-power") and a column of a batch file ("unit-power").
@@ -58,8 +61,9 @@ struct Request {
     Compression compression = Compression::Half;
     int processorRow = 0;
     bool json = false;
-    InputTexts inputs;                     // as given on the command line
-    std::optional<std::string> batchFile;  // --batch FILE ("-": standard input)
+    InputTexts inputs;                        // as given on the command line
+    std::optional<std::string> batchFile;     // --batch FILE ("-": standard input)
+    Encoding encoding = Encoding::Automatic;  // --encoding
     // The CSV output's dialect (--separator, --decimal), whatever the file's
     // and the locale's; unset, it follows them.
     std::optional<char> separator;

@@ -88,7 +88,7 @@ int Run(int argc, char** argv) {
     } catch (const Exception& failure) {
         // Where it failed, then the error box's text: the message with its full stop.
         const cli::Failure described{std::string(cli::FailureKind(failure)),
-                                     ErrorBoxText(failure.what()),
+                                     ErrorBoxText(failure.Message()),
                                      cli::InputNames().Of(cli::FailingInputs(request))};
         if (request.json) WriteOutput(out, cli::FailureJson(described));
         cli::WriteError("limitcalc-cli: " + cli::FailureText(described));

@@ -401,12 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"BackslashDoubled", "C:\\x1b\\", "C:\\\\x1b\\\\"},
         StringCase{"LayoutControls",
                    "a\u202eb\u202a\u2066\u2069\u2028\u2029\u2027\u202f\u2065\u206ac",
-                   "a\\u202eb\\u202a\\u2066\\u2069\\u2028\\u2029\u2027\u202f\u2065\u206ac"},
+                   "a\\u202eb\\u202a\\u2066\\u2069\\u2028\\u2029\u2027\\u202f\u2065\u206ac"},
         StringCase{"TruncatedLayoutControl", "a\xe2\x80", "a\\xe2\\x80"},
         StringCase{"TabKept", "a\tb", "a\tb"},
         StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5), "\\x00\\x1b\\x0d\\x0a\\x7f"},
         StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
-        StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
+        // Spaces that a terminal shows as plain ones, or not at all, are
+        // named; the character after them is kept.
+        StringCase{"InvisibleSpacesShown", "\xc2\xa0\xc2\xa1\u200b\ufeff",
+                   "\\u00a0\xc2\xa1\\u200b\\ufeff"},
         StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
         StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
         StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},

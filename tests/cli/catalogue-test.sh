@@ -21,7 +21,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The messages of the sources, as a translator would be given them.
-xgettext --from-code=UTF-8 --language=C++ -kTr -kTrN:1,2 -kTrC:1c,2 \
+xgettext --from-code=UTF-8 --language=C++ -kTr -kTrN:1,2 -kTrC:1c,2 -kTrLater -kTrLaterN:1,2 \
     --add-comments=TRANSLATORS: --force-po -o "$work/cpp.pot" "$source_dir"/*.cpp ||
     fail "xgettext cannot read the C++ sources"
 xgettext --from-code=UTF-8 --language=Shell -k -k_limitcalc_cli_tr --force-po \
