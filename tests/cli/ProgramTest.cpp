@@ -2463,6 +2463,48 @@ INSTANTIATE_TEST_SUITE_P(
                      "limitcalc-cli: FILE:2: valor inválido para Transdutor: 'woofer' (esperado "
                      "loudspeaker ou driver, alto-falante ou tweeter)\n",
                      true},
+        // The singular of Portuguese is 0 and 1; the reader's reasons in
+        // Portuguese too.
+        LanguageCase{"MiscountedRecordsInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade\nA\nB;2;3\n",
+                     2,
+                     "nome;quantidade;" + kPortugueseResultHeader + "A;" + std::string(14, ';') +
+                         "1 campo onde o cabeçalho tem 2\nB;2;" + std::string(13, ';') +
+                         "3 campos onde o cabeçalho tem 2\n",
+                     "limitcalc-cli: FILE:2: 1 campo onde o cabeçalho tem 2\n"
+                     "limitcalc-cli: FILE:3: 3 campos onde o cabeçalho tem 2\n"},
+        // The tool's own rows of malformed records, read again under the
+        // locale that wrote them, keep their reasons, and the English ones
+        // too; a row that failed its calculation is computed again.
+        LanguageCase{"OwnPortugueseMalformedRowsKeepTheirReasons",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade;erro\nB;2;3 campos onde o cabeçalho tem 2\n"
+                     "C;2;quote inside a field that does not begin with one\n"
+                     "D;2;aspa dentro de um campo que não começa com uma\n"
+                     "E;4;Floating point division by zero.\n",
+                     2,
+                     "nome;quantidade;" + kPortugueseResultHeader + "B;2;" + std::string(13, ';') +
+                         "3 campos onde o cabeçalho tem 2\nC;2;" + std::string(13, ';') +
+                         "quote inside a field that does not begin with one\nD;2;" +
+                         std::string(13, ';') +
+                         "aspa dentro de um campo que não começa com uma\nE;4;",
+                     "limitcalc-cli: FILE:2: 3 campos onde o cabeçalho tem 2\n"
+                     "limitcalc-cli: FILE:3: quote inside a field that does not begin with one\n"
+                     "limitcalc-cli: FILE:4: aspa dentro de um campo que não começa com uma\n",
+                     true},
+        LanguageCase{"WindowsNoticeInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade\nM\xe9"
+                     "dio;2\n",
+                     0,
+                     "\nMédio;2;Impedância resultante = 4 ohms;",
+                     "limitcalc-cli: FILE:2: o texto não é UTF-8, e o arquivo é lido como "
+                     "Windows-1252 (--encoding escolhe outra)\n",
+                     true},
         LanguageCase{"UnknownColumnSuggestsAPortugueseName",
                      {"LANG=pt_BR.UTF-8"},
                      {"--batch", "FILE"},
