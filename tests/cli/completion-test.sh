@@ -42,8 +42,8 @@ check() {
 }
 
 all="--impedance --count --unit-power --amp-power --cutoff --sensitivity --gain"
-all+=" --transducer --compression --processor --json --batch --separator --decimal"
-all+=" --template --help --version"
+all+=" --transducer --compression --processor --json --batch --encoding --separator"
+all+=" --decimal --template --help --version"
 
 check "--transducer" limitcalc-cli --tra
 check "--json" limitcalc-cli --j
@@ -63,6 +63,7 @@ check "" limitcalc-cli --processor 9
 check "comma semicolon tab" limitcalc-cli --batch rig.csv --separator ""
 check "--separator=tab" limitcalc-cli --separator=t
 check ". ," limitcalc-cli --decimal ""
+check "utf-8 utf-16" limitcalc-cli --batch - --encoding utf
 check "--json" limitcalc-cli --template --j
 # A free field text takes anything, even a word that starts with '-'.
 check "" limitcalc-cli --gain ""
