@@ -38,7 +38,7 @@ check() {
 }
 
 all="--impedance --count --unit-power --amp-power --cutoff --sensitivity --gain"
-all+=" --transducer --compression --processor --json --batch --help --version"
+all+=" --transducer --compression --processor --json --batch --encoding --help --version"
 
 check "--transducer" limitcalc-cli --tra
 check "--json" limitcalc-cli --j
@@ -54,6 +54,7 @@ check "half max" limitcalc-cli --compression ""
 check "max" limitcalc-cli --gain 26 --compression m
 check "0 1 2 3 4" limitcalc-cli --processor ""
 check "2" limitcalc-cli --processor 2
+check "utf-8 utf-16" limitcalc-cli --batch rig.csv --encoding u
 check "" limitcalc-cli --processor 9
 # A free field text takes anything, even a word that starts with '-'.
 check "" limitcalc-cli --gain ""
