@@ -150,13 +150,8 @@ std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
     std::size_t taken = 0;
     switch (m_decoding) {
         case Decoding::Direct:
-            break;
-        case Decoding::Utf8:
-            got = taken = std::min(capacity, m_rawEnd);
-            std::memcpy(into, m_raw.data(), got);
-            break;
         case Decoding::Undecided:
-            break;  // read as Direct, and decided as it is read
+            break;  // read into the buffer as they are
         case Decoding::Windows1252:
             return DecodeWindows1252(into, capacity);
         case Decoding::Utf16: {
@@ -178,8 +173,6 @@ std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
     }
     std::memmove(m_raw.data(), m_raw.data() + taken, m_rawEnd - taken);
     m_rawEnd -= taken;
-    // Once the raw bytes are used up, UTF-8 is read into the buffer directly.
-    if (m_decoding == Decoding::Utf8 && m_rawEnd == 0) m_decoding = Decoding::Direct;
     return got;
 }
 

@@ -123,11 +123,10 @@ private:
     int m_descriptor;  // -1 for a stream without one (a string in memory)
     std::function<void()> m_beforeRead;
     std::vector<char> m_buffer;
-    // How the file's bytes become the buffer's UTF-8: read into the buffer
-    // as they are (Direct, and Undecided until Decide() finds the first byte
-    // beyond ASCII), or through m_raw: as they are (Utf8), from
-    // Windows-1252, or with iconv from UTF-16.
-    enum class Decoding { Direct, Utf8, Undecided, Windows1252, Utf16 };
+    // How the file's bytes become the buffer's UTF-8: read into it as they
+    // are (Direct, and Undecided until Decide() finds the first byte beyond
+    // ASCII), or through m_raw, from Windows-1252 or with iconv from UTF-16.
+    enum class Decoding { Direct, Undecided, Windows1252, Utf16 };
     Encoding m_encoding;
     Decoding m_decoding = Decoding::Direct;
     bool m_utf8Mark = false;

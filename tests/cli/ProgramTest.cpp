@@ -2169,7 +2169,7 @@ TEST(CliBatch, LineEndingsAndBlockEdgesReadAlike) {
     }
 }
 
-std::string Repeated(const std::string& text, std::size_t times) {
+[[maybe_unused]] std::string Repeated(const std::string& text, std::size_t times) {
     std::string out;
     out.reserve(text.size() * times);
     for (std::size_t i = 0; i < times; ++i) out += text;

@@ -59,6 +59,7 @@ check "half max" limitcalc-cli --compression ""
 check "max" limitcalc-cli --gain 26 --compression m
 check "0 1 2 3 4" limitcalc-cli --processor ""
 check "2" limitcalc-cli --processor 2
+check "utf-8 utf-16" limitcalc-cli --batch rig.csv --encoding u
 check "" limitcalc-cli --processor 9
 check "comma semicolon tab" limitcalc-cli --batch rig.csv --separator ""
 check "--separator=tab" limitcalc-cli --separator=t
