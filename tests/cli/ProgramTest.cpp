@@ -2505,6 +2505,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "limitcalc-cli: FILE:2: o texto não é UTF-8, e o arquivo é lido como "
                      "Windows-1252 (--encoding escolhe outra)\n",
                      true},
+        // JSON names the inputs as the tool knows them, whatever the
+        // header's language, so a script reads every file alike.
+        LanguageCase{"JsonInputsByTheirEnglishNames",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--json"},
+                     "Nome;Potência do falante (W);Transdutor\nA;600;Alto Falante\n",
+                     0,
+                     "\"inputs\":{\"name\":\"A\",\"unit-power\":\"600\",\"transducer\":"
+                     "\"Alto Falante\"}",
+                     "",
+                     true},
         LanguageCase{"UnknownColumnSuggestsAPortugueseName",
                      {"LANG=pt_BR.UTF-8"},
                      {"--batch", "FILE"},
