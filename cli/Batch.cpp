@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "Failures.h"
 #include "Json.h"
+#include "Messages.h"
 #include "MeterReadings.h"
 #include "NumberText.h"
 #include "Session.h"
@@ -20,6 +22,7 @@
 #ifdef _WIN32
 #include "RegionalSettings.h"
 #endif
+#include "Words.h"
 
 namespace limitcalc::cli {
 
@@ -27,6 +30,14 @@ namespace limitcalc::cli {
 
 namespace {
 constexpr std::size_t kBlock = 64 * 1024;
+
+// The reasons for a malformed record, which the error column of the tool's
+// own output holds; they are looked for when that output is read again.
+constexpr const char* kQuoteInside = TrLater("quote inside a field that does not begin with one");
+constexpr const char* kTextAfterQuote = TrLater("text after the closing quote of a field");
+constexpr const char* kFieldTooLong = TrLater("field longer than 1 MiB");
+constexpr PluralTexts kMiscounted =
+    TrLaterN("%1$s field where the header has %2$s", "%1$s fields where the header has %2$s");
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -40,11 +51,12 @@ std::string_view TrimmedBlanks(std::string_view text) {
 bool IsBlankText(std::string_view text) { return TrimmedBlanks(text).empty(); }
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead)
+CsvReader::CsvReader(std::FILE* stream, std::function<void()> beforeRead, Encoding encoding)
     : m_stream(stream),
       m_descriptor(fileno(stream)),
       m_beforeRead(std::move(beforeRead)),
-      m_buffer(kBlock) {
+      m_buffer(kBlock),
+      m_encoding(encoding) {
     SetSeparator(',');
 }
 
@@ -87,27 +99,13 @@ bool CsvReader::ReadMore() {
     char* into = m_buffer.data() + m_end;
     const std::size_t capacity = m_buffer.size() - m_end;
     std::size_t got = 0;
-    if (m_converter == nullptr) {
-        got = ReadRaw(into, capacity);
+    if (m_decoding == Decoding::Direct || m_decoding == Decoding::Undecided) {
+        got = m_rawAtEnd ? 0 : ReadRaw(into, capacity);
     } else {
-        auto* converter = static_cast<iconv_t>(m_converter);
         for (;;) {
-            if (m_rawEnd > 0) {
-                char* in = m_raw.data();
-                std::size_t inLeft = m_rawEnd;
-                char* out = into;
-                std::size_t outLeft = capacity;
-                const std::size_t converted = iconv(converter, &in, &inLeft, &out, &outLeft);
-                const int why = errno;
-                got = capacity - outLeft;
-                std::memmove(m_raw.data(), in, inLeft);
-                m_rawEnd = inLeft;
-                if (got > 0) break;
-                if (converted == static_cast<std::size_t>(-1) && why == EILSEQ) {
-                    m_readErrno = EILSEQ;
-                    break;
-                }
-                // Otherwise the rest is an incomplete character: read on.
+            if (m_rawEnd > 0 || m_rawAtEnd) {
+                got = Decode(into, capacity);
+                if (got > 0 || m_readErrno != 0) break;
             }
             if (m_rawAtEnd) {
                 if (m_rawEnd > 0) m_readErrno = EILSEQ;  // the file ends inside a character
@@ -123,6 +121,142 @@ bool CsvReader::ReadMore() {
         return false;
     }
     m_end += got;
+    if (m_decoding == Decoding::Undecided) Decide(m_end - got);
+    return true;
+}
+
+namespace {
+
+// The position of the first byte of 0x80 or more, or `size`.
+std::size_t FirstBeyondAscii(const char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080ULL) != 0) break;
+    }
+    while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
+}
+
+// The characters of Windows-1252 from 0x80 to 0x9F; the five bytes it leaves
+// unassigned are read as the C1 controls of the same value, as Windows does.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+std::size_t CsvReader::Decode(char* into, std::size_t capacity) {
+    std::size_t got = 0;
+    std::size_t taken = 0;
+    switch (m_decoding) {
+        case Decoding::Direct:
+        case Decoding::Undecided:
+            break;  // read into the buffer as they are
+        case Decoding::Windows1252:
+            return DecodeWindows1252(into, capacity);
+        case Decoding::Utf16: {
+            char* in = m_raw.data();
+            std::size_t inLeft = m_rawEnd;
+            char* out = into;
+            std::size_t outLeft = capacity;
+            const std::size_t converted =
+                iconv(static_cast<iconv_t>(m_converter), &in, &inLeft, &out, &outLeft);
+            const int why = errno;
+            got = capacity - outLeft;
+            taken = m_rawEnd - inLeft;
+            // Otherwise the rest is an incomplete character: read on.
+            if (got == 0 && converted == static_cast<std::size_t>(-1) && why == EILSEQ) {
+                m_readErrno = EILSEQ;
+            }
+            break;
+        }
+    }
+    std::memmove(m_raw.data(), m_raw.data() + taken, m_rawEnd - taken);
+    m_rawEnd -= taken;
+    return got;
+}
+
+void CsvReader::Decide(std::size_t from) {
+    const std::size_t first = from + FirstBeyondAscii(m_buffer.data() + from, m_end - from);
+    if (first == m_end) return;  // ASCII so far
+    // The deciding character whole, as far as the file goes: as many bytes
+    // as its first says, unless one already read is no continuation (so that
+    // a line typed on a terminal is answered once it is in).
+    const auto lead = static_cast<unsigned char>(m_buffer[first]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                              : 1;
+    const auto continues = [&] {
+        for (std::size_t k = first + 1; k < m_end; ++k) {
+            if ((static_cast<unsigned char>(m_buffer[k]) & 0xC0) != 0x80) return false;
+        }
+        return true;
+    };
+    while (m_end - first < length && !m_rawAtEnd && continues()) {
+        if (m_buffer.size() - m_end < 4) m_buffer.resize(m_end + kBlock);
+        const std::size_t got = ReadRaw(m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (got == 0) m_rawAtEnd = true;
+        m_end += got;
+    }
+    if (Utf8SequenceLength(std::string_view(m_buffer.data() + first, m_end - first), 0) != 0) {
+        m_decoding = Decoding::Direct;
+        return;
+    }
+    // The line of the character: the lines taken before it and those in the
+    // buffer before it.
+    const long long line =
+        m_line + std::count(m_buffer.data() + m_pos, m_buffer.data() + first, '\n');
+    m_notice = std::to_string(line) + ": " +
+               Tr("the text is not UTF-8, so the file is read as Windows-1252 (--encoding "
+                  "chooses another)");
+    // The bytes from it on are converted, and all those read after them.
+    m_decoding = Decoding::Windows1252;
+    m_rawEnd = m_end - first;
+    m_raw.resize(std::max(kBlock, m_rawEnd));
+    std::memcpy(m_raw.data(), m_buffer.data() + first, m_rawEnd);
+    m_end = first;
+    if (m_buffer.size() - m_end < kBlock / 4) m_buffer.resize(m_end + kBlock);
+    m_end += DecodeWindows1252(m_buffer.data() + m_end, m_buffer.size() - m_end);
+}
+
+std::size_t CsvReader::DecodeWindows1252(char* into, std::size_t capacity) {
+    const auto* const raw = reinterpret_cast<const unsigned char*>(m_raw.data());
+    char* out = into;
+    char* const end = into + capacity;
+    std::size_t i = 0;
+    for (; i < m_rawEnd && end - out >= 3; ++i) {
+        const unsigned char byte = raw[i];
+        if (byte < 0x80) {
+            *out++ = static_cast<char>(byte);
+            continue;
+        }
+        const unsigned code = byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+        if (code < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code >> 6));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (code >> 12));
+            *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        }
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
+    }
+    std::memmove(m_raw.data(), m_raw.data() + i, m_rawEnd - i);
+    m_rawEnd -= i;
+    return static_cast<std::size_t>(out - into);
+}
+
+bool CsvReader::OpenUtf16(bool littleEndian) {
+    const iconv_t converter = iconv_open("UTF-8", littleEndian ? "UTF-16LE" : "UTF-16BE");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        m_error = Format(Tr("the file is UTF-16, which cannot be converted here (%s); save it "
+                            "as UTF-8"),
+                         {std::strerror(errno)});
+        return false;
+    }
+    m_converter = converter;
     return true;
 }
 
@@ -136,35 +270,82 @@ int CsvReader::Get() {
 
 bool CsvReader::ReadFailed() {
     if (m_readErrno == 0) return false;
-    if (m_readErrno == EILSEQ && m_converter != nullptr) {
-        m_error = "the file is not valid UTF-16 (an unpaired surrogate, or an odd byte at the end)";
+    if (m_readErrno == EILSEQ && m_decoding == Decoding::Utf16) {
+        m_error =
+            Tr("the file is not valid UTF-16 (an unpaired surrogate, or an odd byte at the end)");
     } else {
-        m_error = std::string("cannot read: ") + std::strerror(m_readErrno);
+        m_error = Format(Tr("cannot read: %s"), {std::strerror(m_readErrno)});
     }
     return true;
 }
 
 bool CsvReader::Start() {
-    // Enough bytes to see a byte order mark.
-    while (m_end < 3 && ReadMore()) {
+    // Enough bytes to see a byte order mark, or a file's signature.
+    while (m_end < 4 && ReadMore()) {
     }
     if (ReadFailed()) return false;
     const std::string_view start(m_buffer.data(), m_end);
+    const auto zero = [&](std::size_t i) { return i < start.size() && start[i] == '\0'; };
+    std::size_t mark = 0;  // the byte order mark's length
+    Decoding decoding = Decoding::Undecided;
     if (start.starts_with("\xEF\xBB\xBF")) {
-        m_pos = 3;
+        m_utf8Mark = true;
+        mark = 3;
+        decoding = Decoding::Direct;
     } else if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
         // "Unicode text" as spreadsheets save it: UTF-16 with its mark.
-        const bool little = start[0] == '\xFF';
-        const iconv_t converter = iconv_open("UTF-8", little ? "UTF-16LE" : "UTF-16BE");
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            m_error = std::string("the file is UTF-16, which cannot be converted here (") +
-                      std::strerror(errno) + "); save it as UTF-8";
-            return false;
+        mark = 2;
+        decoding = Decoding::Utf16;
+    }
+    // Without a mark, UTF-16 text of ASCII has every other byte 0.
+    const bool little = mark == 2 ? start[0] == '\xFF' : !zero(0);
+    const bool utf16Unmarked = mark == 0 && start.size() >= 4 && zero(0) != zero(1) &&
+                               zero(2) == zero(0) && zero(3) == zero(1);
+    switch (m_encoding) {
+        case Encoding::Automatic:
+            if (start.starts_with("PK\x03\x04") || start.starts_with("\xD0\xCF\x11\xE0")) {
+                // A zip (.ods, .xlsx) or a compound document (.xls).
+                m_error =
+                    Tr("this is a spreadsheet file (.ods, .xlsx or .xls), not CSV text: save it "
+                       "as CSV in the spreadsheet");
+                return false;
+            }
+            if (utf16Unmarked) {
+                m_error =
+                    Tr("the file is UTF-16 text without a byte order mark: give "
+                       "--encoding=utf-16, or save it as CSV in UTF-8");
+                return false;
+            }
+            break;
+        case Encoding::Utf8:
+            if (!m_utf8Mark) mark = 0;
+            decoding = Decoding::Direct;
+            break;
+        case Encoding::Windows1252:
+            m_utf8Mark = false;
+            mark = 0;
+            decoding = Decoding::Windows1252;
+            break;
+        case Encoding::Utf16:
+            m_utf8Mark = false;
+            if (decoding != Decoding::Utf16) mark = 0;
+            decoding = Decoding::Utf16;
+            break;
+    }
+    if (decoding == Decoding::Utf16 && !OpenUtf16(little)) return false;
+    if (decoding == Decoding::Direct || decoding == Decoding::Undecided) {
+        m_pos = mark;
+        m_decoding = decoding;
+        if (decoding == Decoding::Undecided) {
+            m_rawAtEnd = m_atEnd;
+            Decide(0);
         }
-        m_converter = converter;
+    } else {
+        // The bytes read so far are converted, from after the mark.
+        m_decoding = decoding;
         m_raw.resize(kBlock);
-        m_rawEnd = m_end - 2;
-        std::memcpy(m_raw.data(), m_buffer.data() + 2, m_rawEnd);
+        m_rawEnd = m_end - mark;
+        std::memcpy(m_raw.data(), m_buffer.data() + mark, m_rawEnd);
         m_rawAtEnd = m_atEnd;
         m_atEnd = false;
         m_pos = m_end = 0;
@@ -174,15 +355,14 @@ bool CsvReader::Start() {
     if (!Mark()) return false;
     Unmark();
     std::string_view line(m_buffer.data() + m_pos, m_end - m_pos);
-    line = line.substr(0, line.find('\n'));
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    line = line.substr(0, line.find_first_of("\r\n"));
     if (line.size() == 5 && (line.starts_with("sep=") || line.starts_with("SEP=")) &&
         line[4] != '"') {
         m_namedSeparator = line[4];
         SetSeparator(line[4]);
         m_pos += line.size();
         if (m_pos < m_end && m_buffer[m_pos] == '\r') ++m_pos;
-        if (m_pos < m_end) ++m_pos;  // the line feed
+        if (m_pos < m_end && m_buffer[m_pos] == '\n') ++m_pos;
         ++m_line;
     }
     return true;
@@ -206,15 +386,15 @@ bool CsvReader::Mark() {
             if (c == '"') {
                 quoted = !quoted;
                 text = true;
-            } else if (c == '\n') {
+            } else if (c == '\n' || c == '\r') {
                 if (!quoted && text) return true;
-            } else if (c != '\r') {
+            } else {
                 text = true;
             }
         }
         if (m_end >= kMarkLimit) {
-            m_error =
-                "the header line is longer than " + std::to_string(kMarkLimit / 1024) + " KiB";
+            m_error = Format(Tr("the header line is longer than %s KiB"),
+                             {std::to_string(kMarkLimit / 1024)});
             m_recordLine = m_line;
             return false;
         }
@@ -259,6 +439,7 @@ bool CsvReader::NextPlain(std::vector<std::string>& fields, std::size_t& count) 
     if (m_pos == m_end || *begin == '\n' || *begin == '\r') return false;
     const auto* const lineEnd = static_cast<const char*>(std::memchr(begin, '\n', m_end - m_pos));
     if (lineEnd == nullptr) return false;  // the line goes on past what is read
+    if (static_cast<std::size_t>(lineEnd - begin) > kFieldLimit) return false;  // may be too long
     std::size_t n = 0;
     for (const char* p = begin;;) {
         // The line feed ends the run at the latest.
@@ -303,15 +484,13 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         return *f;
     };
 
-    // Lines with nothing on them are skipped; a lone CR is data.
+    // Lines with nothing on them are skipped. A line ends with LF, CR LF or
+    // a CR alone (as old Mac programs end their lines).
     int c = Get();
     while (c == '\n' || c == '\r') {
         if (c == '\r') {
             const int next = Get();
-            if (next != '\n') {
-                if (next != EOF) Unget();
-                break;
-            }
+            if (next != '\n' && next != EOF) Unget();
         }
         ++m_line;
         c = Get();
@@ -320,6 +499,11 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
     if (c == EOF) return ReadFailed() ? Result::Failed : Result::End;
 
     std::string* current = &field();
+    // A field past the limit costs its record: the text read of it is let go.
+    const auto tooLong = [&](bool inQuotes) {
+        current->clear();
+        return SkipLongRecord(inQuotes);
+    };
     const auto end = [&] {
         if (m_discardedBlank && !IsBlankText(m_discarded)) m_discardedBlank = false;
         return m_recordFault ? Result::BadRecord : Result::Record;
@@ -333,7 +517,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         if (quoted) {
             if (c == EOF) {
                 if (!ReadFailed()) {
-                    m_error = "quoted field not closed before the end of the file";
+                    m_error = Tr("quoted field not closed before the end of the file");
                     m_recordLine = quoteLine;
                 }
                 return Result::Failed;
@@ -342,6 +526,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
                 const int next = Get();
                 if (next == '"') {
                     *current += '"';
+                    if (current->size() > kFieldLimit) return tooLong(true);
                     continue;
                 }
                 quoted = false;
@@ -355,6 +540,7 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
             } else {
                 if (c == '\n') ++m_line;
                 AppendSpan(*current, true);
+                if (current->size() > kFieldLimit) return tooLong(true);
                 continue;
             }
         }
@@ -373,31 +559,62 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
         // spreadsheet would find it.
         if (c == '\r') {
             const int next = Get();
-            if (next == '\n') {
-                ++m_line;
-                return end();
-            }
-            if (next != EOF) Unget();
+            if (next != '\n' && next != EOF) Unget();
+            ++m_line;
+            return end();
         }
         if (wasQuoted) {
-            Fault("text after the closing quote of a field");
+            Fault(Tr(kTextAfterQuote));
             wasQuoted = false;
-        }
-        if (c == '\r') {
-            *current += '\r';
-            continue;
         }
         if (c == '"') {
             if (current->empty()) {
                 quoted = true;
                 quoteLine = m_line;
             } else {
-                Fault("quote inside a field that does not begin with one");
+                Fault(Tr(kQuoteInside));
                 *current += '"';
             }
             continue;
         }
         AppendSpan(*current, false);
+        if (current->size() > kFieldLimit) return tooLong(false);
+    }
+}
+
+CsvReader::Result CsvReader::SkipLongRecord(bool quoted) {
+    m_recordFault = true;
+    m_error = Tr(kFieldTooLong);
+    m_recordLine = m_line;
+    // The fields read so far stay; the long one and the rest of the record
+    // are passed over as they come, kept nowhere, up to the record's end.
+    const auto separator = static_cast<unsigned char>(m_separator);
+    bool fieldStart = false;
+    for (;;) {
+        const int c = Get();
+        if (c == EOF) return ReadFailed() ? Result::Failed : Result::BadRecord;
+        if (quoted) {
+            if (c == '"') {
+                const int next = Get();
+                if (next != '"') {
+                    quoted = false;
+                    if (next != EOF) Unget();
+                }
+            } else if (c == '\n') {
+                ++m_line;
+            }
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            if (c == '\r') {
+                const int next = Get();
+                if (next != '\n' && next != EOF) Unget();
+            }
+            ++m_line;
+            return Result::BadRecord;
+        }
+        if (c == '"' && fieldStart) quoted = true;
+        fieldStart = c == separator;
     }
 }
 
@@ -406,21 +623,11 @@ CsvReader::Result CsvReader::Next(std::vector<std::string>& fields, std::size_t&
 namespace {
 
 constexpr std::string_view kProgram = "limitcalc-cli: ";
-constexpr std::string_view kNameColumn = "name";
 
 // The columns the tool writes after the input columns: the window's five
 // texts, the figures behind them, and the error.
-constexpr std::string_view kTextColumns[] = {"impedance_text", "total_power_text", "threshold_text",
-                                             "attack_text", "release_text"};
-constexpr std::string_view kFigureColumns[] = {"resulting_impedance_ohms",
-                                               "total_power_w",
-                                               "threshold_level",
-                                               "level_unit",
-                                               "attack_ms",
-                                               "release_ms",
-                                               "threshold_vrms",
-                                               "speaker_vrms"};
-constexpr std::string_view kErrorColumn = "error";
+constexpr std::size_t kTextColumns = 5;
+constexpr std::size_t kFigureColumns = 8;
 
 // More columns than a header can name without naming one twice: the
 // inputs, "name" and the result columns, with room to spare.
@@ -429,60 +636,101 @@ constexpr std::size_t kHeaderFieldLimit = 64;
 // The separators a header is tried with when no "sep=" line names one.
 constexpr char kCandidates[] = {',', ';', '\t'};
 
-// A header name as the tool compares it: without blanks around, in lower
-// case, and with each run of '-', '_' and blanks between words made one '-'.
-//   "Unit Power" -> "unit-power"    " unit_power " -> "unit-power"
-std::string ColumnKey(std::string_view name) {
-    std::string key;
-    bool joint = false;
-    for (const char c : TrimmedBlanks(name)) {
-        if (c == '-' || c == '_' || IsBlank(c)) {
-            joint = true;
+// Whether a text holds a space that looks like a plain one or like none:
+// U+00A0, U+202F, U+200B or U+FEFF.
+bool HoldsInvisibleSpace(std::string_view text) {
+    for (const std::string_view space :
+         {"\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {
+        if (text.find(space) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+// Whether a text is a pattern's text with each "%N$s" a run of digits.
+//   ("3 fields where the header has 2", "%1$s fields where the header has %2$s") -> true
+bool MatchesCountPattern(std::string_view text, std::string_view pattern) {
+    std::size_t t = 0;
+    for (std::size_t p = 0; p < pattern.size();) {
+        if (pattern.compare(p, 2, "%1") == 0 || pattern.compare(p, 2, "%2") == 0) {
+            if (pattern.compare(p + 2, 2, "$s") != 0) return false;
+            const std::size_t start = t;
+            while (t < text.size() && text[t] >= '0' && text[t] <= '9') ++t;
+            if (t == start) return false;
+            p += 4;
             continue;
         }
-        if (joint && !key.empty()) key += '-';
-        joint = false;
-        key += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (t == text.size() || text[t] != pattern[p]) return false;
+        ++t;
+        ++p;
     }
-    return key;
+    return t == text.size();
 }
 
-// Whether a key names one of the tool's own result columns.
-bool IsResultColumn(std::string_view key) {
-    const auto matches = [&](std::string_view column) { return ColumnKey(column) == key; };
-    return std::any_of(std::begin(kTextColumns), std::end(kTextColumns), matches) ||
-           std::any_of(std::begin(kFigureColumns), std::end(kFigureColumns), matches) ||
-           matches(kErrorColumn);
+// The tool's own reasons for a malformed record, as the error column of its
+// output holds them: in English and in the language of the messages, which
+// may have written the file.
+struct RecordFaults {
+    RecordFaults() {
+        for (const char* fault : {kQuoteInside, kTextAfterQuote, kFieldTooLong}) {
+            texts.emplace_back(fault);
+            texts.emplace_back(Tr(fault));
+        }
+        for (const unsigned long count : {1UL, 2UL}) {
+            counts.emplace_back(count == 1 ? kMiscounted.singular : kMiscounted.plural);
+            counts.emplace_back(TrN(kMiscounted.singular, kMiscounted.plural, count));
+        }
+    }
+    // Whether an error column's text is one of them: such a row was written
+    // back as far as the header goes, so its fields are not the record's,
+    // and the row keeps its reason when read again.
+    bool Holds(std::string_view text) const {
+        return std::find(texts.begin(), texts.end(), text) != texts.end() ||
+               std::any_of(counts.begin(), counts.end(), [&](const std::string& pattern) {
+                   return MatchesCountPattern(text, pattern);
+               });
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> counts;
+};
+
+// Whether a field of the CSV output goes in quotes: when it holds a comma, a
+// semicolon, a tab, a quote or a line break, whatever the file's separator
+// (a spreadsheet opening the file may split fields at any of the first
+// three), or the separator itself.
+bool NeedsQuotes(std::string_view text, char separator) {
+    for (const char c : text) {
+        if (c == ',' || c == ';' || c == '\t' || c == '"' || c == '\n' || c == '\r' ||
+            c == separator) {
+            return true;
+        }
+    }
+    return false;
 }
 
-// The column names that a header may hold, for suggestions.
-std::optional<std::string_view> ClosestColumn(std::string_view name) {
-    const auto closest = ClosestOption(name);
-    if (closest && (InputNamed(*closest) || *closest == kNameColumn)) return closest;
-    return std::nullopt;
+// Whether a byte of a field goes out as it is on the common path: printable
+// ASCII that never needs quotes.
+bool PlainByte(char c, char separator) {
+    return c >= 0x20 && c < 0x7F && c != ',' && c != ';' && c != '"' && c != separator;
 }
 
-// A field of the CSV output, in quotes when it holds the separator or a quote
-// (doubled inside them). The text is made visible, so it holds no line break.
+// A field of the CSV output, in quotes when NeedsQuotes says so (a quote
+// doubled inside them), its text as AppendCsvText writes it.
 void AppendCsvField(std::string& out, std::string_view text, char separator) {
-    // The common case first, in one pass: printable ASCII without the
-    // separator or a quote is written as it is.
-    const auto plain = [separator](char c) {
-        return c >= 0x20 && c < 0x7F && c != separator && c != '"';
-    };
-    if (std::all_of(text.begin(), text.end(), plain)) {
+    // The common case first, in one pass: printable ASCII that needs no
+    // quotes is written as it is.
+    if (std::all_of(text.begin(), text.end(),
+                    [separator](char c) { return PlainByte(c, separator); })) {
         out.append(text);
         return;
     }
-    if (std::memchr(text.data(), separator, text.size()) == nullptr &&
-        std::memchr(text.data(), '"', text.size()) == nullptr) {
-        AppendVisible(out, text);
+    if (!NeedsQuotes(text, separator)) {
+        AppendCsvText(out, text);
         return;
     }
     out += '"';
     for (std::size_t start = 0;;) {
         const std::size_t quote = text.find('"', start);
-        AppendVisible(out, text.substr(start, quote - start));
+        AppendCsvText(out, text.substr(start, quote - start));
         if (quote == std::string_view::npos) break;
         out += "\"\"";
         start = quote + 1;
@@ -544,55 +792,93 @@ HeaderRow ReadHeaderRow(CsvReader& reader, const std::function<bool(std::string_
             }
         }
     }
+    // A title above the header: the first line that is not blank, when it
+    // names no known column; its error stands if no header follows it.
+    std::optional<HeaderRow> titleError;
+    std::string title;
     std::optional<Reading> best;
     char bestSeparator = candidates.front();
-    std::optional<Reading> first;  // of the first candidate, when it is not the best
-    for (const char separator : candidates) {
-        Reading reading = readWith(separator);
-        if (reading.result == CsvReader::Result::End) {
-            return fail("no header row (the file is empty)");
+    for (;;) {
+        std::optional<Reading> first;  // of the first candidate, when it is not the best
+        for (const char separator : candidates) {
+            Reading reading = readWith(separator);
+            if (reading.result == CsvReader::Result::End) {
+                if (titleError) return *titleError;
+                return fail(Tr("no header row (the file is empty)"));
+            }
+            if (reading.result == CsvReader::Result::Failed) {
+                if (titleError) return *titleError;
+                return fail(reader.Error());
+            }
+            const bool usable = reading.result == CsvReader::Result::Record;
+            if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
+                best = std::move(reading);
+                bestSeparator = separator;
+                break;
+            }
+            if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
+                best = std::move(reading);
+                bestSeparator = separator;
+            } else if (!first) {
+                first = std::move(reading);
+            }
         }
-        if (reading.result == CsvReader::Result::Failed) return fail(reader.Error());
-        const bool usable = reading.result == CsvReader::Result::Record;
-        if (usable && reading.known > 0 && reading.known + reading.blank == reading.count) {
-            best = std::move(reading);
-            bestSeparator = separator;
-            break;
+        if (best) break;
+        if (titleError && first->result != CsvReader::Result::Record) return *titleError;
+        if (first->result == CsvReader::Result::BadRecord) {
+            // The header is read with its first candidate, and has a quote out of place.
+            readWith(candidates.front());
+            return fail(reader.Error());
         }
-        if (usable && reading.known > 0 && (!best || reading.known > best->known)) {
-            best = std::move(reading);
-            bestSeparator = separator;
-        } else if (!first) {
-            first = std::move(reading);
-        }
-    }
-    if (!best && first && first->result == CsvReader::Result::BadRecord) {
-        // The header is read with its first candidate, and has a quote out of place.
-        readWith(candidates.front());
-        return fail(reader.Error());
-    }
-    if (!best) {
         std::string seen;
         for (std::size_t i = 0; i < first->fields.size(); ++i) {
             if (i > 0) seen += candidates.front();
             seen += first->fields[i];
         }
-        std::string what =
-            "no known column in the header '" + seen + "'; expected names among name";
-        for (std::size_t i = 0; i < kInputCount; ++i) {
-            what += ", ";
-            what += InputName(static_cast<Input>(i));
+        // A spreadsheet's empty row, separated by any of the candidates.
+        const bool blank = std::all_of(seen.begin(), seen.end(), [&](char c) {
+            return IsBlank(c) ||
+                   std::find(candidates.begin(), candidates.end(), c) != candidates.end();
+        });
+        if (titleError && !blank) return *titleError;
+        if (!titleError && !blank) {
+            // The names in the language of the messages.
+            std::string names;
+            for (const std::string_view name : TemplateColumnNames(MessageLanguage())) {
+                if (!names.empty()) names += ", ";
+                names += name;
+            }
+            titleError =
+                fail(named ? Format(Tr("no known column in the header '%1$s'; expected names among "
+                                       "%2$s, separated by '%3$s' as its sep= line says"),
+                                    {seen, names, std::string(1, *named)})
+                           : Format(Tr("no known column in the header '%1$s'; expected names among "
+                                       "%2$s, separated by commas, semicolons or tabs"),
+                                    {seen, names}));
+            header = HeaderRow{};
+            // Without the empty cells a spreadsheet writes after it.
+            const std::size_t end = seen.find_last_not_of(
+                std::string(" \t") + std::string(candidates.begin(), candidates.end()));
+            title = TrimmedBlanks(std::string_view(seen).substr(0, end + 1));
         }
-        if (named) {
-            what += ", separated by '" + std::string(1, *named) + "' as its sep= line says";
-        } else {
-            what += ", separated by commas, semicolons or tabs";
+        // On to the next line, which may be the header.
+        readWith(candidates.front());
+        reader.Unmark();
+        reader.SetFieldLimit(static_cast<std::size_t>(-1));
+        if (!reader.Mark()) {
+            if (titleError) return *titleError;
+            return fail(reader.Error());
         }
-        return fail(what);
+    }
+    if (titleError) {
+        header.notice = Format(
+            Tr("the line '%s' names no known column and is skipped as a title above the header"),
+            {title});
+        header.noticeLine = titleError->line;
     }
     if (best->count > best->fields.size()) {
-        return fail("the header has " + std::to_string(best->count) +
-                    " columns, more than the tool knows");
+        return fail(Format(Tr("the header has %s columns, more than the tool knows"),
+                           {std::to_string(best->count)}));
     }
     // Read once more with the separator taken, for the reader's place.
     readWith(bestSeparator);
@@ -622,13 +908,15 @@ private:
     // What a header column is to the batch.
     struct Column {
         std::string name;            // as the header writes it, blanks around removed
-        std::string key;             // ColumnKey of it
+        std::string key;             // the name the tool knows it by, in English; "" for none
         std::optional<Input> input;  // the input it sets; none for "name" and result columns
         bool echoed = true;          // written back in the output (not a result column)
     };
     // The file is unusable: the message on stderr (and as JSON on stdout).
     int Malformed(long long line, const std::string& what);
     bool ReadHeader(CsvReader& reader);
+    // The reader's notice on stderr, after the output so far.
+    void Notice(CsvReader& reader);
     bool TakeHeader(long long line, const std::vector<std::string>& names);
     void WriteHeader();
     void WriteRow(long long row, const Outcome* outcome, const Failure* failure);
@@ -646,12 +934,17 @@ private:
     std::vector<std::pair<std::size_t, Input>> m_overridden;
     bool m_echoAll = true;  // every column is echoed, in order
     std::optional<char> m_namedSeparator;
-    char m_separator = ',';
-    char m_decimal = '.';  // of the output's figures
-    // Whether the tool's own texts may hold the separator: they hold letters,
-    // digits, blanks, '=', '-' and the decimal separator, but never a
-    // semicolon or a tab, and a comma only as the decimal separator.
-    bool m_ownTextsMayHoldSeparator = true;
+    bool m_utf8Mark = false;                     // the file began with a UTF-8 byte order mark
+    std::optional<std::size_t> m_errorColumn;    // the tool's own "error" column read again
+    std::optional<RecordFaults> m_recordFaults;  // what that column may hold
+    char m_separator = ',';                      // of the output
+    std::optional<Language> m_language;          // of the file's column names
+    char m_decimal = '.';                        // of the output's figures
+    bool m_quotedDecimal = false;                // a figure with a fraction is quoted
+    // Whether the tool's own texts may hold the separator (one other than a
+    // comma, a semicolon or a tab, named by a "sep=" line).
+    bool m_ownTextsMayHoldSeparator = false;
+    std::array<bool, 256> m_plainByte{};  // PlainByte for the output's separator
     std::optional<RowJsonWriter> m_json;
     std::vector<std::string> m_fields;
     std::vector<std::string> m_echoedFields;
@@ -660,6 +953,11 @@ private:
     InputTexts m_inputs;
     InputNames m_inputNames;  // how a row's failure names the inputs
 };
+
+void Batch::Notice(CsvReader& reader) {
+    m_out.Flush();  // after the rows before it, wherever the two streams go
+    WriteError(std::string(kProgram) + m_fileName + ":" + reader.TakeNotice());
+}
 
 int Batch::Malformed(long long line, const std::string& what) {
     const std::string where =
@@ -675,22 +973,34 @@ int Batch::Malformed(long long line, const std::string& what) {
 
 bool Batch::ReadHeader(CsvReader& reader) {
     const HeaderRow header = ReadHeaderRow(reader, [](std::string_view name) {
-        const std::string key = ColumnKey(name);
-        return InputNamed(key) || key == kNameColumn || IsResultColumn(key);
+        return ColumnNamed(name).kind != ColumnMeaning::Kind::Unknown;
     });
+    if (reader.HasNotice()) Notice(reader);
+    if (!header.notice.empty()) {
+        m_out.Flush();
+        WriteError(std::string(kProgram) + m_fileName + ":" + std::to_string(header.noticeLine) +
+                   ": " + ShortenedInTheMiddle(header.notice));
+    }
     if (!header.error.empty()) {
         Malformed(header.line, header.error);
         return false;
     }
+    m_utf8Mark = reader.Utf8Mark();
     m_namedSeparator = reader.NamedSeparator();
     m_separator = header.separator;
-    // Figures are written for the spreadsheet that wrote the file: with the
-    // locale's decimal separator unless the file's fields are separated by
-    // commas (or the locale's separator is the file's).
-    const char decimal = DecimalSeparator();
-    m_decimal = m_separator == ',' || decimal == m_separator ? '.' : decimal;
-    m_ownTextsMayHoldSeparator =
-        decimal == m_separator || (m_separator != ',' && m_separator != ';' && m_separator != '\t');
+    // Figures are written with the locale's decimal separator, as the
+    // spreadsheet of that locale reads them, unless the command line chooses
+    // the output's dialect; one with a decimal comma is quoted in every
+    // dialect (NeedsQuotes).
+    m_decimal = DecimalSeparator();
+    if (m_base.separator) m_separator = *m_base.separator;
+    if (m_base.decimal) m_decimal = *m_base.decimal;
+    m_quotedDecimal = m_decimal == ',' || m_decimal == ';' || m_decimal == m_separator;
+    // The tool's own texts hold letters, digits, blanks, '=', '-' and the
+    // decimal separator: a comma is looked for in them, and the separator
+    // where it may be one of those.
+    m_ownTextsMayHoldSeparator = m_separator != ',' && m_separator != ';' && m_separator != '\t';
+    for (int c = 0; c < 256; ++c) m_plainByte[c] = PlainByte(static_cast<char>(c), m_separator);
     return TakeHeader(header.line, header.fields);
 }
 
@@ -699,36 +1009,48 @@ bool Batch::TakeHeader(long long line, const std::vector<std::string>& names) {
     for (const std::string& field : names) {
         Column column;
         column.name = std::string(TrimmedBlanks(field));
-        column.key = ColumnKey(field);
-        if (column.key.empty()) {
+        const ColumnMeaning meaning = ColumnNamed(field);
+        column.key = meaning.canonical;
+        if (!m_language) m_language = meaning.language;
+        if (ColumnKey(field).empty()) {
             // A column without a name, as a spreadsheet writes one that was
             // left without a heading: carried through unread, as "name" is.
             m_columns.push_back(std::move(column));
             continue;
         }
         for (const Column& earlier : m_columns) {
-            if (earlier.key == column.key) {
-                Malformed(line, "column '" + column.name + "' given twice");
+            if (!column.key.empty() && earlier.key == column.key) {
+                Malformed(line, Format(Tr("column '%s' given twice"), {column.name}));
                 return false;
             }
         }
-        column.input = InputNamed(column.key);
-        if (!column.input && column.key != kNameColumn) {
-            if (IsResultColumn(column.key)) {
-                // The tool's own output read again: its results are made anew.
-                column.echoed = false;
-            } else {
-                std::string what = "unknown column '" + column.name + "'";
-                if (const auto closest = ClosestColumn(column.key)) {
-                    what += "; did you mean " + std::string(*closest) + "?";
-                }
-                Malformed(line, what);
-                return false;
+        if (meaning.kind == ColumnMeaning::Kind::Input) column.input = meaning.input;
+        if (meaning.kind == ColumnMeaning::Kind::Result) {
+            // The tool's own output read again: its results are made anew.
+            column.echoed = false;
+            if (column.key == "error") {
+                m_errorColumn = m_columns.size();
+                m_recordFaults.emplace();
             }
+        } else if (meaning.kind == ColumnMeaning::Kind::Unknown) {
+            // A space that shows as a plain one is named (stderr writes it
+            // as \u00a0), lest the name look right.
+            std::string what = Format(Tr("unknown column '%s'"), {column.name});
+            if (HoldsInvisibleSpace(column.name)) {
+                what = Format(Tr("unknown column '%s', which holds a no-break or invisible space; "
+                                 "write the name with plain spaces"),
+                              {column.name});
+            }
+            if (const auto closest = ClosestColumnName(column.name)) {
+                what = Format(Tr("%1$s; did you mean %2$s?"), {what, *closest});
+            }
+            Malformed(line, what);
+            return false;
         }
         if (column.input && m_base.inputs.Given(*column.input)) {
             // The command line's value holds for every row.
-            overrides.push_back("--" + column.key + " overrides the column '" + column.name + "'");
+            overrides.push_back(
+                Format(Tr("%1$s overrides the column '%2$s'"), {"--" + column.key, column.name}));
             m_overridden.emplace_back(m_columns.size(), *column.input);
             column.input.reset();
         }
@@ -759,6 +1081,8 @@ void Batch::WriteHeader() {
         return;
     }
     std::string& out = m_out.Text();
+    // A spreadsheet that wants a mark to read UTF-8 (and wrote one) gets one.
+    if (m_utf8Mark) out += "\xEF\xBB\xBF";
     if (m_namedSeparator) {
         out += "sep=";
         out += m_separator;
@@ -768,15 +1092,14 @@ void Batch::WriteHeader() {
         AppendCsvField(out, m_columns[i].name, m_separator);
         out += m_separator;
     }
-    for (const std::string_view name : kTextColumns) {
-        out.append(name);
-        out += m_separator;
+    // In the file's language; a file whose names are in neither (its
+    // columns unnamed) gets the messages' language.
+    const std::vector<std::string_view>& results =
+        ResultColumnNames(m_language.value_or(MessageLanguage()));
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        if (k > 0) out += m_separator;
+        AppendCsvField(out, results[k], m_separator);
     }
-    for (const std::string_view name : kFigureColumns) {
-        out.append(name);
-        out += m_separator;
-    }
-    out.append(kErrorColumn);
     out += '\n';
     m_out.Written();
 }
@@ -804,7 +1127,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
             AppendCsvField(out, fields[k], separator);
             out += separator;
         }
-        out.append(std::size(kTextColumns) + std::size(kFigureColumns), separator);
+        out.append(kTextColumns + kFigureColumns, separator);
         AppendCsvField(out, failure->message, separator);
         out += '\n';
         m_out.Written();
@@ -818,8 +1141,8 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
     const std::array<const std::string*, 5> texts{&outcome->impedanceLine, &outcome->totalPowerLine,
                                                   &outcome->thresholdLine, &outcome->attackLine,
                                                   &outcome->releaseLine};
-    constexpr std::size_t kFigureBound = 24 + 1;  // WriteJsonNumber's longest, and a separator
-    std::size_t bound = std::size(kFigureColumns) * kFigureBound + state.LevelUnit.size() + 3 + 1;
+    constexpr std::size_t kFigureBound = 24 + 3;  // WriteJsonNumber's longest, quotes, a separator
+    std::size_t bound = kFigureColumns * kFigureBound + state.LevelUnit.size() + 3 + 1;
     for (std::size_t k = 0; k < m_echoed.size(); ++k) bound += fields[k].size() + 1;
     for (const std::string* text : texts) bound += text->size() + 3;
     if (m_line.size() < bound) m_line.resize(std::max(bound, 2 * m_line.size()));
@@ -834,7 +1157,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         char* q = p;
         bool plain = true;
         for (const char c : field) {
-            if (c < 0x20 || c >= 0x7F || c == separator || c == '"') {
+            if (!m_plainByte[static_cast<unsigned char>(c)]) {
                 plain = false;
                 break;
             }
@@ -849,12 +1172,13 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
         }
         *p++ = separator;
     }
-    // The tool's own texts hold no quote and no control character; one is
-    // quoted only where the separator may be in it (a decimal comma in a file
-    // separated by commas).
+    // The tool's own texts hold no quote, no control character and no
+    // semicolon; one is quoted where it holds a comma (a decimal comma), or
+    // the separator where that may be in it.
     const auto own = [&](const std::string& text) {
-        const bool quoted = m_ownTextsMayHoldSeparator &&
-                            std::memchr(text.data(), separator, text.size()) != nullptr;
+        const bool quoted = std::memchr(text.data(), ',', text.size()) != nullptr ||
+                            (m_ownTextsMayHoldSeparator &&
+                             std::memchr(text.data(), separator, text.size()) != nullptr);
         if (quoted) *p++ = '"';
         std::memcpy(p, text.data(), text.size());
         p += text.size();
@@ -863,6 +1187,7 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
     };
     for (const std::string* text : texts) own(*text);
     const char decimal = m_decimal;
+    const bool quotedDecimal = m_quotedDecimal;
     const auto figure = [&](std::optional<double> value) {
         if (value) {
             char* const start = p;
@@ -870,7 +1195,15 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
             if (decimal != '.') {
                 // A number holds at most one point.
                 char* const point = std::find(start, p, '.');
-                if (point != p) *point = decimal;
+                if (point != p) {
+                    *point = decimal;
+                    if (quotedDecimal) {
+                        std::memmove(start + 1, start, static_cast<std::size_t>(p - start));
+                        *start = '"';
+                        p[1] = '"';
+                        p += 2;
+                    }
+                }
             }
         }
         *p++ = separator;
@@ -891,7 +1224,8 @@ void Batch::WriteRow(long long row, const Outcome* outcome, const Failure* failu
 int Batch::Run(std::FILE* stream) {
     // What is written is handed on whenever the reader must wait for more
     // input, so that a pipeline sees each row's answer once its row is in.
-    CsvReader reader(stream, [this] { m_out.Flush(); });
+    CsvReader reader(
+        stream, [this] { m_out.Flush(); }, m_base.encoding);
     if (!ReadHeader(reader)) return 2;
     // A record with more fields than the header is an error however long it
     // is: the fields past the header's are not kept.
@@ -903,10 +1237,11 @@ int Batch::Run(std::FILE* stream) {
     int status = 0;
     for (long long row = 1;; ++row) {
         CsvReader::Result result = reader.Next(m_fields, m_count);
+        if (reader.HasNotice()) Notice(reader);
         if (result == CsvReader::Result::End) {
             if (!m_out.Flush()) {
                 WriteError(std::string(kProgram) +
-                           "cannot write the output: " + std::strerror(errno));
+                           Format(Tr("cannot write the output: %s"), {std::strerror(errno)}));
                 return 1;
             }
             return status;
@@ -923,16 +1258,26 @@ int Batch::Run(std::FILE* stream) {
         // the output read back gives the same rows.
         for (const auto& [column, input] : m_overridden)
             m_fields[column] = m_base.inputs.Text(input);
+        // Empty fields past the header's are no fault (a spreadsheet pads
+        // its rows so).
+        if (m_count > m_columns.size() && reader.RestBlank()) m_count = m_columns.size();
+        bool miscounted = false;
         if (result == CsvReader::Result::Record && m_count != m_columns.size()) {
             result = CsvReader::Result::BadRecord;
+            miscounted = true;
         }
 
         bool failed = true;
-        if (result == CsvReader::Result::BadRecord) {
+        if (m_errorColumn && result == CsvReader::Result::Record &&
+            m_recordFaults->Holds(m_fields[*m_errorColumn])) {
+            // The tool's own row of a malformed record keeps its reason.
+            failure = {"EBadRecord", m_fields[*m_errorColumn], {}};
+            status = 2;
+        } else if (result == CsvReader::Result::BadRecord) {
             std::string what = reader.Error();
-            if (m_count != m_columns.size()) {
-                what = std::to_string(m_count) + " field" + (m_count == 1 ? "" : "s") +
-                       " where the header has " + std::to_string(m_columns.size());
+            if (miscounted) {
+                what = Format(TrN(kMiscounted.singular, kMiscounted.plural, m_count),
+                              {std::to_string(m_count), std::to_string(m_columns.size())});
             }
             failure = {"EBadRecord", ShortenedInTheMiddle(what), {}};
             status = 2;
@@ -949,7 +1294,8 @@ int Batch::Run(std::FILE* stream) {
                 inputs.Set(*input, choice ? TrimmedBlanks(m_fields[i]) : m_fields[i]);
             }
             std::vector<Input> refused;
-            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused); !reason.empty()) {
+            if (std::string reason = ApplyInputs(inputs, m_row, "", &refused, &m_inputNames);
+                !reason.empty()) {
                 failure = {"EInvalidInput", ShortenedInTheMiddle(reason), m_inputNames.Of(refused)};
             } else {
                 try {
@@ -957,7 +1303,7 @@ int Batch::Run(std::FILE* stream) {
                     failed = false;
                 } catch (const Exception& error) {
                     failure = {std::string(FailureKind(error)),
-                               ShortenedInTheMiddle(ErrorBoxText(error.what())),
+                               ShortenedInTheMiddle(ErrorBoxText(error.Message())),
                                m_inputNames.Of(FailingInputs(m_row))};
                 }
             }
@@ -970,7 +1316,8 @@ int Batch::Run(std::FILE* stream) {
         if (failed) m_out.Flush();
         if (m_out.Failed()) {  // a full disk or a closed pipe: no use going on
             m_out.Flush();
-            WriteError(std::string(kProgram) + "cannot write the output: " + std::strerror(errno));
+            WriteError(std::string(kProgram) +
+                       Format(Tr("cannot write the output: %s"), {std::strerror(errno)}));
             return 1;
         }
         if (failed) {

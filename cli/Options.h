@@ -13,7 +13,10 @@ namespace limitcalc::cli {
 
 enum class Transducer { Loudspeaker = 0, Driver = 1 };  // rows of the transducer list
 enum class Compression { Half, Max };
-enum class Action { Calculate, Help, Version };
+enum class Action { Calculate, Help, Version, Template };
+// How a batch file's bytes are read: Automatic is UTF-8, or Windows-1252 for
+// a file that is not UTF-8, or UTF-16 by its byte order mark.
+enum class Encoding { Automatic, Utf8, Windows1252, Utf16 };
 
 // The ten inputs of one calculation, each an option on the command line
 // ("--unit-power") and a column of a batch file ("unit-power").
@@ -58,14 +61,22 @@ struct Request {
     Compression compression = Compression::Half;
     int processorRow = 0;
     bool json = false;
-    InputTexts inputs;                     // as given on the command line
-    std::optional<std::string> batchFile;  // --batch FILE ("-": standard input)
+    InputTexts inputs;                        // as given on the command line
+    std::optional<std::string> batchFile;     // --batch FILE ("-": standard input)
+    Encoding encoding = Encoding::Automatic;  // --encoding
+    // The CSV output's dialect (--separator, --decimal), whatever the file's
+    // and the locale's; unset, it follows them.
+    std::optional<char> separator;
+    std::optional<char> decimal;
 };
 
-// The reason a choice's text is not one of its words, "" when it is one (or
-// the input is no choice).
-//   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4)"
+// The reason a choice's text is not one of its words (ChoiceValue), "" when it
+// is one (or the input is no choice).
+//   (Processor, "7", "--") -> "invalid --processor value '7' (expected 0 to 4, or a model's name)"
+//   (Processor, "D", "") -> "processor value 'D' is part of more than one model's name: ..."
 std::string ChoiceError(Input input, std::string_view text, std::string_view prefix);
+// The same with the input named as given ("Transdutor", "--transducer").
+std::string ChoiceReason(Input input, std::string_view text, std::string_view name);
 
 // How a failure names the inputs: each as the user gave it. On the command
 // line that is the option ("--count"). In a batch it is the column of the
@@ -99,13 +110,13 @@ private:
 // level field (as clicking into the gain field does in the window). Returns the
 // reason when a choice is not one of its words, or when both sensitivity texts
 // are non-empty; names are written with `prefix` in front ("--" on the command
-// line, "" for batch columns). `refused`, when given, gets the inputs the
-// reason is about.
+// line, "" for batch columns), or as `names` names them when it is given.
+// `refused`, when given, gets the inputs the reason is about.
 //   gain "26" given alone -> Edit6 "26", Edit7 ""
-//   transducer "tweeter" -> "invalid --transducer value 'tweeter' (expected loudspeaker
-//                            or driver)", refused {Transducer}
+//   transducer "woofer" -> "invalid --transducer value 'woofer' (expected loudspeaker
+//                           or driver)", refused {Transducer}
 std::string ApplyInputs(const InputTexts& inputs, Request& request, std::string_view prefix,
-                        std::vector<Input>* refused = nullptr);
+                        std::vector<Input>* refused = nullptr, const InputNames* names = nullptr);
 
 // The outcome of reading the command line: a request, or the reason it is
 // unusable, with the user's text in it as given, and the options the reason is
@@ -133,17 +144,33 @@ struct ParseResult {
 //   {"--impedence", "8"} -> error "unknown option '--impedence'; did you mean --impedance?"
 ParseResult ParseArguments(const std::vector<std::string>& args);
 
+// Damerau-Levenshtein distance (adjacent transpositions count one), for
+// short texts.
+//   ("impedence", "impedance") -> 1    ("ab", "ba") -> 1
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
 // The closest option name to an unknown one, within a small edit distance.
 //   "impedence" -> "impedance"    "ohms" -> nullopt
 std::optional<std::string_view> ClosestOption(std::string_view name);
 
-// The one-line usage summary: "Usage: limitcalc-cli [OPTION]...".
+// The usage summary: "Usage: limitcalc-cli [OPTION]...", and the batch's.
 std::string UsageLine();
 
-// The full --help text, options with their defaults and the processor rows.
+// The full --help text, options with their defaults and the processor rows,
+// in the language of the messages.
 std::string HelpText();
 
 // "limitcalc-cli (limitcalc) 1.0.0", then the copyright and licence lines.
 std::string VersionText();
+
+// The separator of an empty rig file and of the CSV output when neither the
+// command line nor the file says: ';' where the decimal separator is a
+// comma (as a spreadsheet writes its files there), else ','.
+char LocaleSeparator();
+
+// An empty rig file for --template: its header row alone, in the language of
+// the messages, separated by the request's separator or the locale's.
+//   English, ',' -> "name,impedance,count,unit-power,...,processor\n"
+std::string TemplateText(const Request& request);
 
 }  // namespace limitcalc::cli

@@ -67,20 +67,39 @@ void AppendUnicodeEscape(std::string& out, unsigned code) {
     for (const unsigned shift : {12U, 8U, 4U, 0U}) out += kHex[(code >> shift) & 0xFU];
 }
 
-void AppendVisible(std::string& out, std::string_view text) {
+namespace {
+
+// The code point of a space that a terminal shows as a plain one, or not at
+// all, at text[i]: the no-break spaces U+00A0 and U+202F, the zero-width
+// space U+200B and U+FEFF; 0 for any other character.
+unsigned InvisibleSpaceAt(std::string_view text, std::size_t i) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("\xC2\xA0")) return 0xA0;
+    if (rest.starts_with("\xE2\x80\xAF")) return 0x202F;
+    if (rest.starts_with("\xE2\x80\x8B")) return 0x200B;
+    if (rest.starts_with("\xEF\xBB\xBF")) return 0xFEFF;
+    return 0;
+}
+
+// AppendVisible, or with `csv` the form of a CSV field: line breaks and
+// backslashes as they are.
+void AppendShown(std::string& out, std::string_view text, bool csv) {
     for (std::size_t i = 0; i < text.size();) {
         // The longest run of bytes shown as they are, appended at once.
         const std::size_t run = i;
         std::size_t length = 0;
         while (i < text.size()) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if ((c >= 0x20 && c < 0x7F && c != '\\') || c == '\t') {
+            if ((c >= 0x20 && c < 0x7F && (c != '\\' || csv)) || c == '\t' ||
+                (csv && (c == '\n' || c == '\r'))) {
                 ++i;
                 continue;
             }
             if (c < 0x80) break;
             length = Utf8SequenceLength(text, i);
-            if (EscapedSequence(text, i, length)) break;
+            if (EscapedSequence(text, i, length) || (!csv && InvisibleSpaceAt(text, i) != 0)) {
+                break;
+            }
             i += length;
         }
         out.append(text.substr(run, i - run));
@@ -93,6 +112,9 @@ void AppendVisible(std::string& out, std::string_view text) {
         } else if (const unsigned code = LayoutControlAt(text, i); code != 0) {
             AppendUnicodeEscape(out, code);
             i += 3;
+        } else if (const unsigned space = csv ? 0 : InvisibleSpaceAt(text, i); space != 0) {
+            AppendUnicodeEscape(out, space);
+            i += length;
         } else if (c >= 0x80 && length == 2) {
             AppendEscaped(out, c);
             AppendEscaped(out, static_cast<unsigned char>(text[i + 1]));  // C1
@@ -103,6 +125,12 @@ void AppendVisible(std::string& out, std::string_view text) {
         }
     }
 }
+
+}  // namespace
+
+void AppendVisible(std::string& out, std::string_view text) { AppendShown(out, text, false); }
+
+void AppendCsvText(std::string& out, std::string_view text) { AppendShown(out, text, true); }
 
 std::string VisibleText(std::string_view text) {
     std::string out;

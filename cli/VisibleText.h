@@ -31,12 +31,21 @@ void AppendUnicodeEscape(std::string& out, unsigned code);
 // control characters (C0 except tab, DEL, and the C1 range U+0080 to U+009F)
 // and bytes that are not valid UTF-8 are written as "\x" and two lowercase hex
 // digits per byte, as GNU tools quote file names; the characters of
-// LayoutControlAt as "\u" and four lowercase hex digits; a backslash twice,
+// LayoutControlAt and the spaces a terminal shows as plain ones or not at all
+// (U+00A0, U+202F, U+200B, U+FEFF) as "\u" and four lowercase hex digits; a
+// backslash twice,
 // so that a "\x1b" typed by the user reads "\\x1b" and differs from an escaped
 // ESC. Everything else is kept as it is.
 //   "a\x1b[2Kb" -> "a\\x1b[2Kb"    "\xff" -> "\\xff"    "\xc2\x9b" -> "\\xc2\\x9b"
 //   "\xe2\x80\xae" (U+202E) -> "\\u202e"    "C:\\x1b" -> "C:\\\\x1b"    "é\tñ" -> "é\tñ"
 void AppendVisible(std::string& out, std::string_view text);
 std::string VisibleText(std::string_view text);
+
+// Appends user text as a CSV field's content shows it (the field is quoted
+// when it holds a line break): as AppendVisible, but a line break (LF, CR)
+// and a backslash are kept as they are, so that the text read back and
+// written again comes out the same.
+//   "a\\b\nc\x1b" -> "a\\b\nc\\x1b"    "\\x1b" -> "\\x1b"
+void AppendCsvText(std::string& out, std::string_view text);
 
 }  // namespace limitcalc::cli

@@ -17,6 +17,7 @@
 #include "FloatEnvironment.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
+#include "Messages.h"
 #include "NumberText.h"
 #include "Options.h"
 #include "Output.h"
@@ -37,12 +38,16 @@ using namespace limitcalc;
 constexpr int kExitFailure = 1;  // the calculation failed, or output could not be written
 constexpr int kExitUsage = 2;    // the command line (or the batch file) is wrong
 
+// The message for running out of memory, translated while there is some.
+const char* g_outOfMemory = "limitcalc-cli: out of memory\n";
+
 // Writes the text to stdout; false (with the reason on stderr) when it could
 // not be written, for example to a full disk or a closed pipe.
 bool WriteOutput(cli::Output& out, const std::string& text) {
     out.Text() += text;
     if (out.Flush()) return true;
-    cli::WriteError("limitcalc-cli: cannot write the output: " + std::string(std::strerror(errno)));
+    cli::WriteError("limitcalc-cli: " +
+                    cli::Format(cli::Tr("cannot write the output: %s"), {std::strerror(errno)}));
     return false;
 }
 
@@ -53,6 +58,8 @@ int Run(int argc, char** argv) {
     // counts even when another variable names a locale that does not exist.
     platform::SetLocaleFromEnvironment();
     SetDecimalSeparator(platform::SeparatorFromEnvironment());
+    cli::StartMessages();
+    g_outOfMemory = cli::Tr("limitcalc-cli: out of memory\n");
 
     cli::Output out(stdout);
     const cli::ParseResult parsed =
@@ -64,9 +71,10 @@ int Run(int argc, char** argv) {
                 out, cli::FailureJson({"EUsage", parsed.error, parsed.errorOptions}, parsed.batch));
         }
         cli::WriteError("limitcalc-cli: " + parsed.error);
-        std::fputs(
-            (cli::UsageLine() + "\nTry 'limitcalc-cli --help' for more information.\n").c_str(),
-            stderr);
+        std::fputs((cli::UsageLine() + "\n" +
+                    cli::Tr("Try 'limitcalc-cli --help' for more information.\n"))
+                       .c_str(),
+                   stderr);
         return kExitUsage;
     }
     const cli::Request& request = *parsed.request;
@@ -81,6 +89,9 @@ int Run(int argc, char** argv) {
         cli::WriteError("limitcalc-cli: " + problem);
         return kExitFailure;
     }
+    if (request.action == cli::Action::Template) {
+        return WriteOutput(out, cli::TemplateText(request)) ? 0 : kExitFailure;
+    }
     if (request.batchFile) return cli::RunBatch(request, out);
 
     std::string output;
@@ -93,7 +104,7 @@ int Run(int argc, char** argv) {
     } catch (const Exception& failure) {
         // Where it failed, then the error box's text: the message with its full stop.
         const cli::Failure described{std::string(cli::FailureKind(failure)),
-                                     ErrorBoxText(failure.what()),
+                                     ErrorBoxText(failure.Message()),
                                      cli::InputNames().Of(cli::FailingInputs(request))};
         if (request.json) WriteOutput(out, cli::FailureJson(described));
         cli::WriteError("limitcalc-cli: " + cli::FailureText(described));
@@ -158,13 +169,13 @@ int main(int argc, char** argv) {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        WriteFixed("limitcalc-cli: out of memory\n");
+        WriteFixed(g_outOfMemory);
     } catch (const std::exception& failure) {
         WriteFixed("limitcalc-cli: ");
         WriteFixed(failure.what());
         WriteFixed("\n");
     } catch (...) {
-        WriteFixed("limitcalc-cli: unexpected failure\n");
+        WriteFixed(limitcalc::cli::Tr("limitcalc-cli: unexpected failure\n"));
     }
     return kExitFailure;
 }

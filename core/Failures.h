@@ -7,11 +7,17 @@
 
 namespace limitcalc {
 
-// Base of every failure the calculator raises; what() is the exact message the
-// error box shows (before its full stop).
+// Base of every failure the calculator raises; Message() is the exact message
+// the error box shows (before its full stop), whole even where a field's text
+// holds a NUL byte (what() ends there, as any C string does).
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), m_message(message) {}
+    const std::string& Message() const { return m_message; }
+
+private:
+    std::string m_message;
 };
 
 // A field text that is not a number.

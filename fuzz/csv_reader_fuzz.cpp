@@ -10,8 +10,9 @@
 // - the header read after going back to it (Mark, Rewind), with each
 //   separator in turn, reads the same with the same separator;
 // - the records read, written out again with every field quoted, with the
-//   separator named on a "sep=" line, read back as the same records, with
-//   that separator named;
+//   separator named on a "sep=" line, as UTF-8 with its byte order mark (so
+//   that bytes that are not UTF-8 are not read as Windows-1252), read back as
+//   the same records, with that separator named;
 // - the separator is chosen from the header of any bytes without a failure,
 //   and a header's choice never names an unusable header usable;
 // - a spreadsheet's header is read with its own separator (for two names or
@@ -112,7 +113,7 @@ Reading ReadAll(const std::string& text, char separator) {
 }
 
 std::string Quoted(const Records& records, char separator) {
-    std::string text = std::string("sep=") + separator + "\r\n";
+    std::string text = std::string("\xEF\xBB\xBFsep=") + separator + "\r\n";
     for (const std::vector<std::string>& record : records) {
         for (std::size_t i = 0; i < record.size(); ++i) {
             if (i > 0) text += separator;

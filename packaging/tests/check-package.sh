@@ -246,6 +246,19 @@ RELEASE = 20 ms'
     elif [ "$out" != "$expected" ]; then
         fail "limitcalc-cli with no options printed:"$'\n'"$out"$'\n'"expected:"$'\n'"$expected"
     fi
+
+    # Under a Portuguese locale it speaks Portuguese, from the catalogue the
+    # package installs beside it; the core's texts stay as the window's.
+    catalogue=$root/usr/share/locale/pt_BR/LC_MESSAGES/limitcalc-cli.mo
+    [ -f "$catalogue" ] || fail "no message catalogue at ${catalogue#"$root"}"
+    if ! out=$(LC_ALL=pt_BR.UTF-8 LANGUAGE= "$cli" --help 2>&1); then
+        fail "limitcalc-cli --help under pt_BR failed: $out"
+    elif ! grep -q '^Uso: limitcalc-cli' <<<"$out"; then
+        fail "limitcalc-cli --help under pt_BR is not in Portuguese: '$out'"
+    fi
+    out=$(LC_ALL=pt_BR.UTF-8 LANGUAGE= "$cli" --count 0 2>&1)
+    [ "$out" = "limitcalc-cli: --impedance, --count: Floating point division by zero." ] ||
+        fail "limitcalc-cli --count 0 under pt_BR says: '$out'"
 fi
 
 # Hardened and stripped as Debian's own programs: position independent, full
@@ -300,9 +313,11 @@ if [ "${#sizes[@]}" -eq 0 ]; then
 fi
 
 # A man page renders through groff; any warning it prints is a fault.
+# Arguments: the page's folder under man/ (man1, pt_BR/man1), its name, and
+# texts it must show.
 check_man_page() {
-    local page=$share/man/man1/$1.1.gz
-    shift
+    local page=$share/man/$1/$2.1.gz
+    shift 2
     if [ ! -f "$page" ]; then
         fail "no man page at ${page#"$root"}"
         return
@@ -319,9 +334,10 @@ check_man_page() {
     done
 }
 if [ "$man" = 1 ]; then
-    check_man_page limitcalc-cli 'limitcalc-cli'
+    check_man_page man1 limitcalc-cli 'limitcalc-cli'
+    check_man_page pt_BR/man1 limitcalc-cli 'limitcalc-cli' 'NOME' 'EXEMPLOS'
 fi
-check_man_page limitcalc 'limitcalc - ' 'takes no options' \
+check_man_page man1 limitcalc 'limitcalc - ' 'takes no options' \
     /usr/share/doc/limitcalc/como-calcular.md.gz 'limitcalc-cli(1)'
 
 # ---- The package's documentation folder

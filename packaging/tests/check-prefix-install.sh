@@ -50,6 +50,20 @@ else
     fi
 fi
 
+# The terminal tool, moved with its prefix, finds its catalogue beside its
+# bin folder, and man picks its Portuguese page under a Portuguese locale.
+root=$scratch/root$prefix
+out=$(LC_ALL=pt_BR.UTF-8 LANGUAGE= "$root/bin/limitcalc-cli" --no-such 2>&1)
+[[ $out == "limitcalc-cli: opção desconhecida '--no-such'"* ]] ||
+    fail "the installed limitcalc-cli under pt_BR says: $out"
+for locale in pt_BR.UTF-8 C.UTF-8; do
+    want=$root/share/man/man1/limitcalc-cli.1.gz
+    [ "$locale" = pt_BR.UTF-8 ] && want=$root/share/man/pt_BR/man1/limitcalc-cli.1.gz
+    got=$(LC_ALL=$locale LANGUAGE= MANPATH=$root/share/man man -w limitcalc-cli 2>&1)
+    [ "$got" = "$want" ] || fail "man limitcalc-cli under $locale shows '$got', expected '$want'"
+done
+
 [ "$failures" -eq 0 ] || exit 1
 rm -rf -- "$scratch"
-echo "the window's man page names the article installed under $prefix"
+echo "the window's man page names the article installed under $prefix;" \
+    "limitcalc-cli speaks Portuguese from there, and man shows its Portuguese page"

@@ -17,10 +17,12 @@
 #include "Failures.h"
 #include "Json.h"
 #include "LocaleEnvironment.h"
+#include "Messages.h"
 #include "NumberText.h"
 #include "Options.h"
 #include "Session.h"
 #include "VisibleText.h"
+#include "Words.h"
 
 namespace limitcalc::cli {
 namespace {
@@ -125,6 +127,126 @@ TEST(OptionChoices, HelpAndVersionStopTheReading) {
     EXPECT_EQ(version.request->action, Action::Version);
     // An error before them still wins.
     EXPECT_FALSE(ParseArguments({"--processor", "9", "--help"}).request);
+}
+
+// ---- Choice words and column names -------------------------------------------------
+
+struct ChoiceCase {
+    const char* name;
+    Input input;
+    std::string text;
+    std::optional<int> value;  // nullopt: refused
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class ChoiceWordsTest : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceWordsTest, MeanTheirRowInEitherLanguage) {
+    const ChoiceCase& c = GetParam();
+    EXPECT_EQ(ChoiceValue(c.input, c.text), c.value);
+    // The command line takes the same words, and refuses the same.
+    const ParseResult parsed = ParseArguments({"--" + std::string(InputName(c.input)), c.text});
+    EXPECT_EQ(parsed.request.has_value(), c.value.has_value()) << parsed.error;
+    if (parsed.request && c.input == Input::Processor) {
+        EXPECT_EQ(parsed.request->processorRow, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, ChoiceWordsTest,
+    ::testing::Values(ChoiceCase{"DriverCapitalised", Input::Transducer, "Driver", 1},
+                      ChoiceCase{"LoudspeakerWithBlanks", Input::Transducer, " LoudSpeaker\t", 0},
+                      ChoiceCase{"WindowsLoudspeakerRow", Input::Transducer, "    ALTO FALANTE", 0},
+                      ChoiceCase{"AltoFalanteHyphened", Input::Transducer, "alto-falante", 0},
+                      ChoiceCase{"Falante", Input::Transducer, "Falante", 0},
+                      ChoiceCase{"Tweeter", Input::Transducer, "TWEETER", 1},
+                      ChoiceCase{"WindowsDriverRow", Input::Transducer, "DRIVER / TWEETER", 1},
+                      ChoiceCase{"Woofer", Input::Transducer, "woofer", std::nullopt},
+                      ChoiceCase{"EmptyTransducer", Input::Transducer, "", std::nullopt},
+                      ChoiceCase{"MaxUpperCase", Input::Compression, "MAX", 1},
+                      ChoiceCase{"HalfCapitalised", Input::Compression, "Half", 0},
+                      ChoiceCase{"MaximaAccented", Input::Compression, "Máxima", 1},
+                      ChoiceCase{"MaximaUpperCaseAccented", Input::Compression, "MÁXIMA", 1},
+                      ChoiceCase{"Metade", Input::Compression, " metade ", 0},
+                      ChoiceCase{"Maximum", Input::Compression, "maximum", std::nullopt},
+                      ChoiceCase{"RowNumber", Input::Processor, "2", 2},
+                      ChoiceCase{"RowNumberWithBlanks", Input::Processor, " 4 ", 4},
+                      ChoiceCase{"RowNumberLeadingZero", Input::Processor, "02", std::nullopt},
+                      ChoiceCase{"RowNumberOutOfRange", Input::Processor, "5", std::nullopt},
+                      // Digits are never a part of a name: "9" is in two, "2496" in one.
+                      ChoiceCase{"DigitsInNames", Input::Processor, "9", std::nullopt},
+                      ChoiceCase{"DigitsInOneName", Input::Processor, "2496", std::nullopt},
+                      ChoiceCase{"NameAsListed", Input::Processor, "BEHRINGER - DCX 2496", 2},
+                      ChoiceCase{"WindowsDefaultText", Input::Processor, "Quorvent QX 8", 0},
+                      ChoiceCase{"UniquePart", Input::Processor, "dcx", 2},
+                      ChoiceCase{"UniquePartOfTheMaker", Input::Processor, "Klark", 3},
+                      ChoiceCase{"UniquePartWithSlash", Input::Processor, "omnidrive/minidrive", 4},
+                      ChoiceCase{"UniquePartXta", Input::Processor, "XTA", 1},
+                      ChoiceCase{"PartOfSeveral", Input::Processor, "D", std::nullopt},
+                      ChoiceCase{"NoSuchModel", Input::Processor, "yamaha", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ColumnCase {
+    const char* name;
+    std::string header;
+    ColumnMeaning::Kind kind;
+    std::string_view canonical;
+    std::optional<Language> language;
+};
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
+
+class ColumnNames : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnNames, NameTheirColumnInEitherLanguage) {
+    const ColumnCase& c = GetParam();
+    const ColumnMeaning meaning = ColumnNamed(c.header);
+    EXPECT_EQ(meaning.kind, c.kind);
+    EXPECT_EQ(meaning.canonical, c.canonical);
+    EXPECT_EQ(meaning.language, c.language);
+}
+
+using Kind = ColumnMeaning::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Words, ColumnNames,
+    ::testing::Values(
+        ColumnCase{"PortugueseWithUnit", "Potência do falante (W)", Kind::Input, "unit-power",
+                   Language::Portuguese},
+        ColumnCase{"EnglishWithBracketedUnit", "Unit Power [W]", Kind::Input, "unit-power",
+                   Language::English},
+        ColumnCase{"UnderscoresAndUpperCase", "FALANTES_EM__PARALELO", Kind::Input, "count",
+                   Language::Portuguese},
+        ColumnCase{"Quantidade", "quantidade", Kind::Input, "count", Language::Portuguese},
+        ColumnCase{"Equipamento", " Equipamento ", Kind::Input, "processor", Language::Portuguese},
+        ColumnCase{"FrequenciaWithoutAccent", "frequencia de corte", Kind::Input, "cutoff",
+                   Language::Portuguese},
+        ColumnCase{"Nome", "NOME", Kind::Name, "name", Language::Portuguese},
+        ColumnCase{"Name", "Name", Kind::Name, "name", Language::English},
+        ColumnCase{"PortugueseResult", "attack (ms)", Kind::Result, "attack_ms",
+                   Language::Portuguese},
+        ColumnCase{"EnglishResult", "attack_ms", Kind::Result, "attack_ms", Language::English},
+        ColumnCase{"Erro", "erro", Kind::Result, "error", Language::Portuguese},
+        // A unit alone is a name, not a unit to drop.
+        ColumnCase{"UnitAlone", "(W)", Kind::Unknown, "", std::nullopt},
+        ColumnCase{"Unknown", "ohms", Kind::Unknown, "", std::nullopt},
+        // A non-breaking space is no blank: the name is another.
+        ColumnCase{"NonBreakingSpace", "unit\xC2\xA0power", Kind::Unknown, "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ColumnNames, SuggestTheClosestInEitherLanguage) {
+    EXPECT_EQ(ClosestColumnName("impedence"), "impedance");
+    EXPECT_EQ(ClosestColumnName("Potencia do falnte"), "potência do falante");
+    EXPECT_EQ(ClosestColumnName("sensibilidad (dBu)"), "sensibilidade");
+    EXPECT_EQ(ClosestColumnName("ohms"), std::nullopt);
+}
+
+TEST(MessageFormat, PlacesArgumentsInOrderOrByNumber) {
+    EXPECT_EQ(Format("%s and %s", {"a", "b"}), "a and b");
+    EXPECT_EQ(Format("%2$s, %1$s", {"a", "b"}), "b, a");
+    EXPECT_EQ(Format("%1$s %1$s", {"x"}), "x x");
+    EXPECT_EQ(Format("100%% %s", {"ok"}), "100% ok");
+    // What is no directive of ours stays, and a missing argument is empty.
+    EXPECT_EQ(Format("%d %s %s", {"a"}), "%d a ");
+    EXPECT_EQ(Format("ends in %", {}), "ends in %");
 }
 
 // ---- JSON texts -----------------------------------------------------------------
@@ -279,12 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"BackslashDoubled", "C:\\x1b\\", "C:\\\\x1b\\\\"},
         StringCase{"LayoutControls",
                    "a\u202eb\u202a\u2066\u2069\u2028\u2029\u2027\u202f\u2065\u206ac",
-                   "a\\u202eb\\u202a\\u2066\\u2069\\u2028\\u2029\u2027\u202f\u2065\u206ac"},
+                   "a\\u202eb\\u202a\\u2066\\u2069\\u2028\\u2029\u2027\\u202f\u2065\u206ac"},
         StringCase{"TruncatedLayoutControl", "a\xe2\x80", "a\\xe2\\x80"},
         StringCase{"TabKept", "a\tb", "a\tb"},
         StringCase{"C0AndDel", std::string("\x00\x1b\r\n\x7f", 5), "\\x00\\x1b\\x0d\\x0a\\x7f"},
         StringCase{"C1FirstAndLast", "\xc2\x80\xc2\x9f", "\\xc2\\x80\\xc2\\x9f"},
-        StringCase{"NoBreakSpaceAfterC1Kept", "\xc2\xa0", "\xc2\xa0"},
+        // Spaces that a terminal shows as plain ones, or not at all, are
+        // named; the character after them is kept.
+        StringCase{"InvisibleSpacesShown", "\xc2\xa0\xc2\xa1\u200b\ufeff",
+                   "\\u00a0\xc2\xa1\\u200b\\ufeff"},
         StringCase{"Utf8Kept", "Impedância €😀", "Impedância €😀"},
         StringCase{"StrayBytes", "\xff\x80", "\\xff\\x80"},
         StringCase{"TruncatedSequence", "a\xe2\x82", "a\\xe2\\x82"},

@@ -449,6 +449,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown option '-c'; did you mean --cutoff?"},
         UsageCase{"ShortOptionsMeaningNothing", {"-xyz"}, "unknown option '-x'"},
         UsageCase{"PlainArgument", {"8"}, "unexpected argument '8'"},
+        UsageCase{"UnknownEncoding",
+                  {"--batch", "-", "--encoding=latin1"},
+                  "invalid --encoding value 'latin1' (expected utf-8, windows-1252 or utf-16)"},
         UsageCase{"ArgumentAfterDoubleDash", {"--", "--count"}, "unexpected argument '--count'"},
         UsageCase{"Suggestion",
                   {"--impedence", "8"},
@@ -474,22 +477,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "option '--processor' needs a value"},
         UsageCase{"FlagWithValue", {"--json=yes"}, "option '--json' takes no value"},
         UsageCase{"BadTransducer",
-                  {"--transducer", "tweeter"},
-                  "invalid --transducer value 'tweeter' (expected loudspeaker or driver)"},
+                  {"--transducer", "woofer"},
+                  "invalid --transducer value 'woofer' (expected loudspeaker or driver)"},
         UsageCase{"BadCompression",
                   {"--compression=full"},
                   "invalid --compression value 'full' (expected half or max)"},
         UsageCase{"ProcessorOutOfRange",
                   {"--processor", "5"},
-                  "invalid --processor value '5' (expected 0 to 4)"},
+                  "invalid --processor value '5' (expected 0 to 4, or a model's name)"},
         UsageCase{"ProcessorNegative",
                   {"--processor", "-1"},
-                  "invalid --processor value '-1' (expected 0 to 4)"},
+                  "invalid --processor value '-1' (expected 0 to 4, or a model's name)"},
         UsageCase{"ProcessorLeadingZero",
                   {"--processor=02"},
-                  "invalid --processor value '02' (expected 0 to 4)"},
-        UsageCase{
-            "ProcessorEmpty", {"--processor="}, "invalid --processor value '' (expected 0 to 4)"}),
+                  "invalid --processor value '02' (expected 0 to 4, or a model's name)"},
+        UsageCase{"ProcessorEmpty",
+                  {"--processor="},
+                  "invalid --processor value '' (expected 0 to 4, or a model's name)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Help, version, output ----------------------------------------------------
@@ -558,11 +562,14 @@ TEST(CliInfo, HelpListsEveryOptionWithItsDefault) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with("Usage: limitcalc-cli [OPTION]...\n")) << run.out;
-    for (const char* expected :
-         {"--impedance TEXT", "(default \"8\")", "--count TEXT", "(default \"4\")", "--unit-power",
-          "(default \"600\")", "--amp-power", "(default \"3200\")", "--cutoff",
-          "(default \"1000\")", "--sensitivity", "--gain", "--transducer", "loudspeaker or driver",
-          "--compression", "half or max", "--processor N", "--json", "--version"}) {
+    for (const char* expected : {"--impedance TEXT",   "(default \"8\")",       "--count TEXT",
+                                 "(default \"4\")",    "--unit-power",          "(default \"600\")",
+                                 "--amp-power",        "(default \"3200\")",    "--cutoff",
+                                 "(default \"1000\")", "--sensitivity",         "--gain",
+                                 "--transducer",       "loudspeaker or driver", "--compression",
+                                 "half or max",        "--processor MODEL",     "--json",
+                                 "--version",          "--separator SEP",       "--decimal SEP",
+                                 "--template"}) {
         EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
     }
 }
@@ -1061,7 +1068,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--json", "--proc", "9"},
                         2,
                         "EUsage",
-                        "invalid --processor value '9' (expected 0 to 4)",
+                        "invalid --processor value '9' (expected 0 to 4, or a model's name)",
                         {"--processor"}},
         JsonFailureCase{"UsageBothRoutes",
                         {"--json", "--gain", "26", "--sensitivity", "4"},
@@ -1086,7 +1093,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"--batch", LIMITCALC_EXAMPLE_RIG, "--json", "--processor", "9"},
                         2,
                         "EUsage",
-                        "invalid --processor value '9' (expected 0 to 4)",
+                        "invalid --processor value '9' (expected 0 to 4, or a model's name)",
                         {"--processor"}},
         JsonFailureCase{"BatchUsageUnknownOption",
                         {"--json", "--batch=" LIMITCALC_EXAMPLE_RIG, "--ohms", "8"},
@@ -1247,22 +1254,22 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // Quoted fields with a comma, doubled quotes and a line break; CR LF
         // line ends, a byte order mark, a blank line skipped; columns in any
-        // order. The line break comes out visible.
-        BatchCase{
-            "QuotedFieldsCrLfAndByteOrderMark",
-            {},
-            "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
-            "\"two\r\nlines\",\"4\",\"\"\r\n",
-            false,
-            "C.UTF-8",
-            "name,count,gain," + kResultHeader +
-                "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
-                "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
-                "ms,8,600,16.034506536380665,dBu,1,20,"
-                "4.906829323859608,97.97958971132712,\n"
-                "two\\x0d\\x0alines,4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
-            "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
-            1},
+        // order; the byte order mark is given back. The line break stays in
+        // its quoted field.
+        BatchCase{"QuotedFieldsCrLfAndByteOrderMark",
+                  {},
+                  "\xEF\xBB\xBF\"name\",count,gain\r\n\"Sub L, \"\"stack\"\"\",1,26\r\n\r\n"
+                  "\"two\r\nlines\",\"4\",\"\"\r\n",
+                  false,
+                  "C.UTF-8",
+                  "\xEF\xBB\xBFname,count,gain," + kResultHeader +
+                      "\"Sub L, \"\"stack\"\"\",1,26,Impedância resultante = 8 ohms,Potência total "
+                      "dos falantes = 600 W,THRESHOLD = 16dBu,ATTACK = 1ms,RELEASE = 20 "
+                      "ms,8,600,16.034506536380665,dBu,1,20,"
+                      "4.906829323859608,97.97958971132712,\n"
+                      "\"two\r\nlines\",4,,,,,,,,,,,,,,,'' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:4: gain: '' is not a valid floating point value.\n",
+                  1},
         // A failing row does not stop the batch; its texts stay empty.
         BatchCase{"FailingRowAmongGoodOnes",
                   {},
@@ -1277,7 +1284,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "limitcalc-cli: FILE:4: impedance, count: Invalid floating point operation.\n",
                   1},
         // The field separator stays the comma; a Brazilian file quotes "1,5",
-        // and texts with a decimal comma are quoted in the output.
+        // and texts and figures take the decimal comma, quoted.
         BatchCase{"BrazilianFile",
                   {},
                   "impedance,cutoff\n\"1,5\",1500\n1.5,1000\n",
@@ -1286,8 +1293,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "impedance,cutoff," + kResultHeader +
                       "\"1,5\",1500,\"Impedância resultante = 0,375 ohms\",Potência total dos "
                       "falantes = 2400 W,THRESHOLD = 4dBu,\"ATTACK = 0,67ms\",\"RELEASE = 13,33 "
-                      "ms\",0.375,2400,4,dBu,0.6666666666666666,13.333333333333332,"
-                      "1.2276529879838798,34.64101615137755,\n1.5,1000,,,,,,,,,,,,,,'1.5' is not a "
+                      "ms\",\"0,375\",2400,4,dBu,\"0,6666666666666666\",\"13,333333333333332\","
+                      "\"1,2276529879838798\",\"34,64101615137755\",\n1.5,1000,,,,,,,,,,,,,,'1.5' "
+                      "is not a "
                       "valid floating point value.\n",
                   "limitcalc-cli: FILE:3: impedance: '1.5' is not a valid floating point "
                   "value.\n",
@@ -1323,37 +1331,37 @@ INSTANTIATE_TEST_SUITE_P(
         BatchCase{
             "RowInputErrors",
             {},
-            "transducer,sensitivity,gain\ntweeter,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
+            "transducer,sensitivity,gain\nwoofer,4,\nloudspeaker,4,26\nloudspeaker,,26\n",
             false,
             "C.UTF-8",
             "transducer,sensitivity,gain," + kResultHeader +
-                "tweeter,4,,,,,,,,,,,,,,,invalid transducer value 'tweeter' (expected loudspeaker "
+                "woofer,4,,,,,,,,,,,,,,,invalid transducer value 'woofer' (expected loudspeaker "
                 "or "
                 "driver)\n"
-                "loudspeaker,4,26,,,,,,,,,,,,,,sensitivity and gain both given; leave one of them "
-                "out or empty\n"
+                "loudspeaker,4,26,,,,,,,,,,,,,,\"sensitivity and gain both given; leave one of "
+                "them out or empty\"\n"
                 "loudspeaker,,26,Impedância resultante = 2 ohms,Potência total dos falantes "
                 "= 2400 W,THRESHOLD = 14.3dBu,ATTACK = 1ms,RELEASE = 20 "
                 "ms,2,2400,14.273593945823851,"
                 "dBu,1,20,4.006409366127275,80,\n",
-            "limitcalc-cli: FILE:2: invalid transducer value 'tweeter' (expected "
+            "limitcalc-cli: FILE:2: invalid transducer value 'woofer' (expected "
             "loudspeaker or driver)\n"
             "limitcalc-cli: FILE:3: sensitivity and gain both given; leave one of them "
             "out or empty\n",
             1},
         // Terminal controls in a name come out visible in CSV and on stderr.
-        BatchCase{
-            "ControlCharactersEscaped",
-            {},
-            "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
-            false,
-            "C.UTF-8",
-            "name,count," + kResultHeader +
-                "\\x1b]52;c;aGk=\\x07,x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid floating "
-                "point value.\n",
-            "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
-            "value.\n",
-            1},
+        BatchCase{"ControlCharactersEscaped",
+                  {},
+                  "name,count\n\"\x1b]52;c;aGk=\x07\",x\x1b[8m\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader +
+                      "\"\\x1b]52;c;aGk=\\x07\",x\\x1b[8m,,,,,,,,,,,,,,'x\\x1b[8m' is not a valid "
+                      "floating "
+                      "point value.\n",
+                  "limitcalc-cli: FILE:2: count: 'x\\x1b[8m' is not a valid floating point "
+                  "value.\n",
+                  1},
         // The file itself is wrong: status 2, FILE:LINE on stderr, the rows
         // before the fault already written.
         BatchCase{"UnknownColumn",
@@ -1426,16 +1434,18 @@ INSTANTIATE_TEST_SUITE_P(
                   0},
         // Spreadsheet files. Under pt_BR a spreadsheet separates fields with
         // semicolons; the output keeps them, and its figures take the decimal
-        // comma, so the spreadsheet reads them as numbers.
+        // comma, quoted as every field with a comma is (a spreadsheet may split
+        // at commas too), so the spreadsheet reads them as numbers.
         BatchCase{"SemicolonsWithDecimalCommas",
                   {},
                   "name;impedance;count\n\"Mid; L\";1,5;2\n",
                   false,
                   "pt_BR.UTF-8",
                   "name;impedance;count;" + ResultHeader(';') +
-                      "\"Mid; L\";1,5;2;Impedância resultante = 0,75 ohms;Potência total dos "
-                      "falantes = 1200 W;THRESHOLD = 2,8dBu;ATTACK = 1ms;RELEASE = 20 ms;0,75;1200;"
-                      "2,7506126339170005;dBu;1;20;1,0631786746259122;42,42640687119285;\n",
+                      "\"Mid; L\";\"1,5\";2;\"Impedância resultante = 0,75 ohms\";Potência total "
+                      "dos falantes = 1200 W;\"THRESHOLD = 2,8dBu\";ATTACK = 1ms;RELEASE = 20 ms;"
+                      "\"0,75\";1200;\"2,7506126339170005\";dBu;1;20;\"1,0631786746259122\";"
+                      "\"42,42640687119285\";\n",
                   "",
                   0},
         // A header of one name reads alike with every separator: under a
@@ -1446,18 +1456,18 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "pt_BR.UTF-8",
                   "impedance;" + ResultHeader(';') +
-                      "1,5;Impedância resultante = 0,375 ohms;Potência total dos falantes = 2400 "
-                      "W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;0,375;2400;4;dBu;1;20;"
-                      "1,2276529879838798;34,64101615137755;\n",
+                      "\"1,5\";\"Impedância resultante = 0,375 ohms\";Potência total dos falantes "
+                      "= 2400 W;THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;\"0,375\";2400;4;dBu;"
+                      "1;20;\"1,2276529879838798\";\"34,64101615137755\";\n",
                   "",
                   0},
-        // Tabs, and a semicolon file under a locale with the decimal point.
+        // Tabs; a comma is quoted in a tab file too.
         BatchCase{"TabSeparated",
                   {},
                   "name\tcount\nA, B\t4\n",
                   false,
                   "C.UTF-8",
-                  "name\tcount\t" + ResultHeader('\t') + "A, B\t4\t" +
+                  "name\tcount\t" + ResultHeader('\t') + "\"A, B\"\t4\t" +
                       Replaced(kDefaultTexts, ",", "\t") + "\n",
                   "",
                   0},
@@ -1471,9 +1481,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Replaced(kDefaultTexts, ",", ";") + "\n",
                   "",
                   0},
-        // Any byte may be named, one above 127 too (it is no end of file).
+        // Any byte may be named, one above 127 too (it is no end of file),
+        // in a file read as bytes of UTF-8.
         BatchCase{"NamedSeparatorAboveAscii",
-                  {},
+                  {"--encoding=utf-8"},
                   "sep=\xFF\nname\xFF"
                   "count\nA\xFF"
                   "4\n",
@@ -1585,18 +1596,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
                   1},
         // Choice words are read without blanks around them; numbers keep the
-        // window's rule (blanks allowed, spaces only).
-        BatchCase{"BlanksAroundChoiceWords",
-                  {},
-                  "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
-                  false,
-                  "C.UTF-8",
-                  "name,transducer,compression,processor,count," + kResultHeader +
-                      "A, driver ,\tmax , 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
-                      "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
-                      "-18,dB,0.5,10,1.2276529879838798,80,\n",
-                  "",
-                  0},
+        // window's rule (blanks allowed, spaces only). A tab is quoted.
+        BatchCase{
+            "BlanksAroundChoiceWords",
+            {},
+            "name,transducer,compression,processor,count\nA, driver ,\tmax , 2, 4 \n",
+            false,
+            "C.UTF-8",
+            "name,transducer,compression,processor,count," + kResultHeader +
+                "A, driver ,\"\tmax \", 2, 4 ,Impedância resultante = 2 ohms,Potência total dos "
+                "drivers = 2400 W,THRESHOLD = -18dB,ATTACK = 0.5ms,RELEASE = 10 ms,2,2400,"
+                "-18,dB,0.5,10,1.2276529879838798,80,\n",
+            "",
+            0},
         // Each malformed record gets its row with the reason, and the rows
         // after it are computed; the status tells of the malformed one.
         BatchCase{"MalformedRecordsCostOnlyThemselves",
@@ -1637,6 +1649,220 @@ INSTANTIATE_TEST_SUITE_P(
                   "limitcalc-cli: FILE.missing: No such file or directory\n",
                   2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The texts and figures of the design-time values with two units in parallel.
+const std::string kCountTwoTexts =
+    "Impedância resultante = 4 ohms,Potência total dos falantes = 1200 W,THRESHOLD = 2.8dBu,"
+    "ATTACK = 1ms,RELEASE = 20 ms,4,1200,2.7506126339170005,dBu,1,20,1.0631786746259122,"
+    "97.97958971132712,";
+const std::string kOneMiB(1024 * 1024, '7');
+
+// Files as spreadsheets and their users write them: the text kept as typed
+// through a round trip, the character set found or given, padded rows, long
+// fields, NUL bytes, old line ends, and the messages for files that are no
+// CSV or whose header is not where it should be.
+INSTANTIATE_TEST_SUITE_P(
+    Spreadsheets, Batch,
+    ::testing::Values(
+        // A backslash is written as typed, next to an accent too, so that the
+        // output read back gives the same output.
+        BatchCase{"BackslashWrittenAsTyped",
+                  {},
+                  "name,count\n\"Médio \\ x\",4\nplain \\ x,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio \\ x,4," + kDefaultTexts +
+                      "\nplain \\ x,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        // A cell's line break (LF, or CR alone) stays in its quoted field.
+        BatchCase{"LineBreaksKeptInQuotes",
+                  {},
+                  "name,count\n\"Monitor 1\n(palco esq.)\",4\n\"a\rb\",4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "\"Monitor 1\n(palco esq.)\",4," + kDefaultTexts +
+                      "\n\"a\rb\",4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        // Text that is not UTF-8 is Windows-1252 (Calc's and Excel's CSV
+        // under pt_BR): converted, with one notice naming the line of the
+        // first such character.
+        BatchCase{"Windows1252ReadWithANotice",
+                  {},
+                  "name;count\nA;2\nM\xe9"
+                  "dio \x80;2\nOl\xe1;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") +
+                      "\nMédio €;2;" + Replaced(kCountTwoTexts, ",", ";") + "\nOlá;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "limitcalc-cli: FILE:3: the text is not UTF-8, so the file is read as "
+                  "Windows-1252 (--encoding chooses another)\n",
+                  0},
+        BatchCase{"EncodingUtf8KeepsTheBytes",
+                  {"--encoding=utf-8"},
+                  "name;count\nM\xe9"
+                  "dio;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "M\\xe9dio;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        BatchCase{"EncodingWindows1252ForAnyText",
+                  {"--encoding", "Windows-1252"},
+                  "name;count\nMé;2\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "MÃ©;2;" +
+                      Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        BatchCase{"EncodingUtf16WithoutMark",
+                  {"--encoding=utf-16"},
+                  Utf16("name,count\nMédio,4\n", true).substr(2),
+                  true,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "Médio,4," + kDefaultTexts + "\n",
+                  "",
+                  0},
+        BatchCase{"Utf16WithoutMarkNamed",
+                  {},
+                  Utf16("name,count\nA,4\n", false).substr(2),
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: the file is UTF-16 text without a byte order mark: give "
+                  "--encoding=utf-16, or save it as CSV in UTF-8\n",
+                  2},
+        BatchCase{"SpreadsheetFileNamed",
+                  {},
+                  std::string("PK\x03\x04\x14\x00\x06\x00", 8) + "mimetype\"x\"\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: this is a spreadsheet file (.ods, .xlsx or .xls), not "
+                  "CSV text: save it as CSV in the spreadsheet\n",
+                  2},
+        // Empty or blank fields past the header's are a spreadsheet's padding.
+        BatchCase{"PaddedRowsNoFault",
+                  {},
+                  "name;count\nA;2;;\nB;2; ;\t\n",
+                  false,
+                  "C.UTF-8",
+                  "name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") +
+                      "\nB;2;" + Replaced(kCountTwoTexts, ",", ";") + "\n",
+                  "",
+                  0},
+        // A field past 1 MiB costs its record, the rest of which (a quoted
+        // line break, doubled quotes, more fields) is passed over; the fields
+        // before it are given back.
+        BatchCase{"FieldLongerThanOneMiB",
+                  {},
+                  "name,count\nA," + kOneMiB + "7,5\n\"" + kOneMiB + "x\n,\"\"\",4\nB,4\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,," + kNoResults +
+                      "field longer than 1 MiB\n,," + kNoResults + "field longer than 1 MiB\nB,4," +
+                      kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:2: field longer than 1 MiB\n"
+                  "limitcalc-cli: FILE:3: field longer than 1 MiB\n",
+                  2},
+        BatchCase{"NulShownWhole",
+                  {},
+                  std::string("impedance\n\"8\0\"\n", 15),
+                  false,
+                  "C.UTF-8",
+                  "impedance," + kResultHeader + "8\\x00," + kNoResults +
+                      "'8\\x00' is not a valid floating point value.\n",
+                  "limitcalc-cli: FILE:2: impedance: '8\\x00' is not a valid floating point "
+                  "value.\n",
+                  1},
+        BatchCase{"LoneCarriageReturnsEndLines",
+                  {},
+                  "name,count\rA,2\r\rB,0\r",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "A,2," + kCountTwoTexts + "\nB,0," + kNoResults +
+                      "Floating point division by zero.\n",
+                  "limitcalc-cli: FILE:4: impedance, count: Floating point division by zero.\n",
+                  1},
+        BatchCase{"NoBreakSpaceInHeaderNamed",
+                  {},
+                  "name,Unit\xc2\xa0Power\nA,2\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: unknown column 'Unit\\u00a0Power', which holds a "
+                  "no-break or invisible space; write the name with plain spaces; did you mean "
+                  "unit-power?\n",
+                  2},
+        // A title line above the header, and the blank row after it, are
+        // skipped; a title with no header after it is the header's error.
+        BatchCase{
+            "TitleLineSkipped",
+            {},
+            "Rig do show 12;;\n;;\nName;count\nA;2\n",
+            false,
+            "C.UTF-8",
+            "Name;count;" + ResultHeader(';') + "A;2;" + Replaced(kCountTwoTexts, ",", ";") + "\n",
+            "limitcalc-cli: FILE:1: the line 'Rig do show 12' names no known column and is "
+            "skipped as a title above the header\n",
+            0},
+        BatchCase{"TitleWithoutHeader",
+                  {},
+                  "Rig do show 12\nfoo,bar\n",
+                  false,
+                  "C.UTF-8",
+                  "",
+                  "limitcalc-cli: FILE:1: no known column in the header 'Rig do show 12'; expected "
+                  "names among name, impedance, count, unit-power, transducer, compression, "
+                  "cutoff, amp-power, sensitivity, gain, processor, separated by commas, "
+                  "semicolons or tabs\n",
+                  2},
+        // The tool's own row of a malformed record keeps its reason; a row
+        // that failed its calculation is computed again (its inputs may have
+        // been mended).
+        BatchCase{"OwnMalformedRowKeepsItsReason",
+                  {},
+                  "name,count,error\nB,2,3 fields where the header has 2\nC,0,\n"
+                  "D,4,Floating point division by zero.\n",
+                  false,
+                  "C.UTF-8",
+                  "name,count," + kResultHeader + "B,2," + kNoResults +
+                      "3 fields where the header has 2\nC,0," + kNoResults +
+                      "Floating point division by zero.\nD,4," + kDefaultTexts + "\n",
+                  "limitcalc-cli: FILE:2: 3 fields where the header has 2\n"
+                  "limitcalc-cli: FILE:3: impedance, count: Floating point division by zero.\n",
+                  2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// JSON shows a NUL byte of a field as \u0000, the message whole.
+TEST(CliBatch, JsonNulShownWhole) {
+    const Finished run =
+        Cli({"--json", "--batch", TestFile("json-nul", std::string("impedance\n\"8\0\"\n", 15))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("\"message\":\"'8\\u0000' is not a valid floating point value.\""),
+              std::string::npos)
+        << run.out;
+}
+
+// The character that tells UTF-8 from Windows-1252 is read alike wherever the
+// reading's first block ends, in it or across its edge.
+TEST(CliBatch, EncodingFoundAcrossABlockEdge) {
+    for (std::size_t length = 65520; length < 65540; ++length) {
+        for (const bool utf8 : {true, false}) {
+            const std::string name = std::string(length, 'a') + (utf8 ? "é" : "\xe9");
+            const Finished run = Cli({"--batch", TestFile("edge", "name,count\n" + name + ",4\n")});
+            EXPECT_EQ(run.status, 0) << length;
+            EXPECT_EQ(run.err.empty(), utf8) << length << " " << run.err;
+            std::string row(1, '\n');
+            row.append(length, 'a').append("é,4,");
+            EXPECT_NE(run.out.find(row), std::string::npos) << length << " utf8 " << utf8;
+        }
+    }
+}
 
 // Each row gives exactly what a single run with the same options gives.
 TEST(CliBatch, RowsMatchSingleRuns) {
@@ -1774,10 +2000,10 @@ TEST(CliBatch, FailuresNameTheColumnsAndOptionsGiven) {
              {"Columns",
               {},
               "impedance,count,transducer,gain,sensitivity\n"
-              "8,0,loudspeaker,,4\n8,4,tweeter,,4\n8,4,driver,26,4\n8,4,driver,26,\n",
+              "8,0,loudspeaker,,4\n8,4,woofer,,4\n8,4,driver,26,4\n8,4,driver,26,\n",
               {{"impedance", "count"}, {"transducer"}, {"sensitivity", "gain"}, {}},
               "limitcalc-cli: FILE:2: impedance, count: Floating point division by zero.\n"
-              "limitcalc-cli: FILE:3: invalid transducer value 'tweeter' (expected loudspeaker "
+              "limitcalc-cli: FILE:3: invalid transducer value 'woofer' (expected loudspeaker "
               "or driver)\n"
               "limitcalc-cli: FILE:4: sensitivity and gain both given; leave one of them out or "
               "empty\n"},
@@ -1813,15 +2039,15 @@ TEST(CliBatch, FailuresNameTheColumnsAndOptionsGiven) {
     }
 }
 
-// The CSV output writes user text in the same visible form as stderr:
-// layout controls as \u escapes, a typed backslash twice.
+// The CSV output writes layout controls as \u escapes, as stderr does, but a
+// typed backslash as it is (stderr doubles it, to tell it from an escape).
 TEST(CliBatch, CsvTextVisibleAsOnStderr) {
     const std::string path = TestFile("visible", "name,count\n\"\u202eL\\x1b\u2069\",4\u2028\n");
     const Finished run = Cli({"--batch", path});
     EXPECT_EQ(run.status, 1);
     // The row: its echoed fields first, the error last.
     const std::string row = run.out.substr(run.out.find('\n') + 1);
-    EXPECT_TRUE(row.starts_with("\\u202eL\\\\x1b\\u2069,4\\u2028,")) << row;
+    EXPECT_TRUE(row.starts_with("\\u202eL\\x1b\\u2069,4\\u2028,")) << row;
     EXPECT_TRUE(row.ends_with(",'4\\u2028' is not a valid floating point value.\n")) << row;
     EXPECT_EQ(run.err, "limitcalc-cli: " + path +
                            ":2: count: '4\\u2028' is not a valid floating point value.\n");
@@ -1904,6 +2130,13 @@ TEST(CliBatch, OwnOutputReadsBackToTheSameRows) {
     const std::vector<Dialect> dialects{
         {"comma", "name,count,gain\n\"Sub, L\",2,32\nb,0,\nc,x,26\n", "C.UTF-8"},
         {"semicolon", "sep=;\nName;Impedance;count\nA;1,5;2\nB;8;4\n", "pt_BR.UTF-8"},
+        // Decimal commas in a file separated by commas; text with a
+        // backslash, an accent, line breaks, a NUL byte and a terminal
+        // control; a malformed record, shortened in the output.
+        {"text",
+         "name,impedance,count\n\"Médio \\ x\",\"1,5\",2\n\"Monitor 1\n(palco)\r\",8,4\n\"a" +
+             std::string(1, '\0') + "\x1b\",8,4\nB,8,2,3\n",
+         "pt_BR.UTF-8"},
     };
     for (const Dialect& d : dialects) {
         const Finished first =
@@ -1966,15 +2199,20 @@ TEST(CliBatch, LineEndingsAndBlockEdgesReadAlike) {
     }
 }
 
-// A record far longer than the header is an error however long: one line of
-// ten million commas runs in a few megabytes (and is no blank row, as its
-// first field holds a text).
+[[maybe_unused]] std::string Repeated(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A record far longer than the header is an error however long, and one
+// padded with empty fields is none: lines of millions of fields run in a few
+// megabytes (neither is a blank row, as its first field holds a text).
 TEST(CliLimits, LongRecordInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
 #else
-    const std::string path =
-        TestFile("ten-million-commas", "name,count\nx" + std::string(10000000, ',') + "\na,4\n");
 #if defined(LIMITCALC_CLI_EMULATED) && defined(__arm__)
     // For a 32-bit target the emulator reserves the whole 4 GB guest address
     // space, which on arm it cannot make smaller (its page of kernel helpers
@@ -1991,11 +2229,51 @@ TEST(CliLimits, LongRecordInBoundedMemory) {
 #else
     const char* const limit = "ulimit -v 40000 && exec \"$0\" \"$@\"";
 #endif
-    const Finished run = Spawn("/bin/sh", {"-c", limit, LIMITCALC_CLI_PATH, "--batch", path});
-    EXPECT_EQ(run.status, 2) << run.err.substr(0, 200);
-    EXPECT_EQ(run.err, "limitcalc-cli: " + path + ":2: 10000001 fields where the header has 2\n");
-    EXPECT_EQ(run.out, "name,count," + kResultHeader + "x,," + kNoResults +
-                           "10000001 fields where the header has 2\na,4," + kDefaultTexts + "\n");
+    struct Case {
+        const char* name;
+        std::string record;
+        std::string out;  // the record's output row
+        std::string err;
+        int status;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"five-million-fields", "x" + Repeated(",1", 5000000),
+              "x,1," + kNoResults + "5000001 fields where the header has 2\n",
+              ":2: 5000001 fields where the header has 2\n", 2},
+             {"ten-million-empty-fields", "x" + std::string(10000000, ','),
+              "x,," + kNoResults + "'' is not a valid floating point value.\n",
+              ":2: count: '' is not a valid floating point value.\n", 1},
+         }) {
+        const std::string path = TestFile(c.name, "name,count\n" + c.record + "\na,4\n");
+        const Finished run = Spawn("/bin/sh", {"-c", limit, LIMITCALC_CLI_PATH, "--batch", path});
+        EXPECT_EQ(run.status, c.status) << c.name << run.err.substr(0, 200);
+        EXPECT_EQ(run.err, c.err.empty() ? "" : "limitcalc-cli: " + path + c.err) << c.name;
+        EXPECT_EQ(run.out, "name,count," + kResultHeader + c.out + "a,4," + kDefaultTexts + "\n")
+            << c.name;
+    }
+#endif
+}
+
+// Memory stays bounded for a field that never ends, as a stream of zeros is.
+TEST(CliLimits, EndlessFieldInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
+#else
+#if defined(LIMITCALC_CLI_EMULATED)
+    const char* const limit = "ulimit -v 300000 && ";
+#else
+    const char* const limit = "ulimit -v 40000 && ";
+#endif
+    const Finished run =
+        Spawn("/bin/sh",
+              {"-c",
+               std::string(limit) +
+                   "(printf 'name,impedance\\n'; head -c 200000000 /dev/zero) | \"$0\" --batch -",
+               LIMITCALC_CLI_PATH});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "limitcalc-cli: <stdin>:2: field longer than 1 MiB\n");
+    EXPECT_EQ(run.out,
+              "name,impedance," + kResultHeader + ",," + kNoResults + "field longer than 1 MiB\n");
 #endif
 }
 
@@ -2006,5 +2284,407 @@ TEST(CliBatch, ExampleRigFile) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("name,")) << run.out;
 }
+
+// ---- Languages and dialects -----------------------------------------------------
+
+// A run under exactly the locale variables a case sets, nothing of the
+// caller's environment.
+struct LanguageCase {
+    const char* name;
+    std::vector<std::string> env;   // {"LANG=pt_BR.UTF-8", "LANGUAGE=pt_BR"}
+    std::vector<std::string> args;  // "FILE" stands for a file holding `file`
+    std::string file;
+    int status;
+    std::string out;  // exactly, or a part of it when outPart
+    std::string err;  // exactly, "FILE:" for the file's path and a colon
+    bool outPart = false;
+};
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kPortugueseUsage =
+    "Uso: limitcalc-cli [OPÇÃO]...\n"
+    "     limitcalc-cli --batch ARQUIVO [--json] [OPÇÃO]...\n"
+    "Experimente 'limitcalc-cli --help' para mais informações.\n";
+const std::string kEnglishUsage =
+    "Usage: limitcalc-cli [OPTION]...\n"
+    "       limitcalc-cli --batch FILE [--json] [OPTION]...\n"
+    "Try 'limitcalc-cli --help' for more information.\n";
+const std::string kPortugueseResultHeader =
+    "texto impedância;texto potência total;texto threshold;texto attack;texto release;"
+    "impedância resultante (ohms);potência total (W);nível do threshold;unidade do nível;"
+    "attack (ms);release (ms);threshold (Vrms);tensão no falante (Vrms);erro\n";
+const std::string kPortugueseInvalidProcessor =
+    "valor inválido para --processor: '9' (esperado de 0 a 4, ou o nome de um modelo)\n";
+const std::string kEnglishInvalidProcessor =
+    "invalid --processor value '9' (expected 0 to 4, or a model's name)\n";
+
+class Languages : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(Languages, FollowTheMessageLocaleAndKeepTheCoreTexts) {
+    const LanguageCase& c = GetParam();
+    const std::string path = TestFile(std::string("language-") + c.name, c.file);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "FILE" ? path : a);
+    const Finished run = Spawn(LIMITCALC_CLI_PATH, args, "", nullptr, "/dev/null", &c.env);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err, Replaced(c.err, "FILE:", path + ":"));
+    if (c.outPart) {
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    } else {
+        EXPECT_EQ(run.out, c.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Languages,
+    ::testing::Values(
+        LanguageCase{"UsageErrorInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--transducer", "woofer"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: valor inválido para --transducer: 'woofer' (esperado "
+                     "loudspeaker ou driver, alto-falante ou tweeter)\n" +
+                         kPortugueseUsage},
+        LanguageCase{"LanguageListHonoured",
+                     {"LANG=en_US.UTF-8", "LANGUAGE=pt_BR:en"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kPortugueseInvalidProcessor + kPortugueseUsage},
+        // As gettext does: LANGUAGE counts only where the locale is not "C".
+        LanguageCase{"LanguageIgnoredUnderTheCLocale",
+                     {"LANG=C", "LANGUAGE=pt_BR"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kEnglishInvalidProcessor + kEnglishUsage},
+        LanguageCase{"LcAllWinsOverLang",
+                     {"LC_ALL=en_US.UTF-8", "LANG=pt_BR.UTF-8"},
+                     {"--processor", "9"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: " + kEnglishInvalidProcessor + kEnglishUsage},
+        LanguageCase{"MessagesLocaleAlone",
+                     {"LANG=C.UTF-8", "LC_MESSAGES=pt_BR.UTF-8"},
+                     {"--impedence", "8"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: opção desconhecida '--impedence'; você quis dizer "
+                     "--impedance?\n" +
+                         kPortugueseUsage},
+        // The calculator's own messages and texts are the window's, whatever
+        // the language of the tool's.
+        LanguageCase{"CoreFailureAsTheWindowWritesIt",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--count", "0"},
+                     "",
+                     1,
+                     "",
+                     "limitcalc-cli: --impedance, --count: Floating point division by zero.\n"},
+        LanguageCase{"HelpInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--help"},
+                     "",
+                     0,
+                     "Uso: limitcalc-cli [OPÇÃO]...\n"
+                     "     limitcalc-cli --batch ARQUIVO [--json] [OPÇÃO]...\n"
+                     "     limitcalc-cli --template [--separator SEP]\n\n"
+                     "Calcula o threshold",
+                     "",
+                     true},
+        LanguageCase{"TemplateInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "nome;impedância;quantidade;potência do falante;transdutor;compressão;"
+                     "frequência de corte;potência do amplificador;sensibilidade;ganho;"
+                     "processador\n",
+                     ""},
+        LanguageCase{"TemplateInEnglish",
+                     {"LANG=C.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "name,impedance,count,unit-power,transducer,compression,cutoff,amp-power,"
+                     "sensitivity,gain,processor\n",
+                     ""},
+        // The language from the messages' locale, the separator from the
+        // numbers' (a decimal comma: semicolons).
+        LanguageCase{"TemplateLanguageAndDialectFromTheirLocales",
+                     {"LANG=C.UTF-8", "LC_NUMERIC=pt_BR.UTF-8"},
+                     {"--template"},
+                     "",
+                     0,
+                     "name;impedance;count;unit-power;transducer;compression;cutoff;amp-power;"
+                     "sensitivity;gain;processor\n",
+                     ""},
+        LanguageCase{"TemplateSeparatorChosen",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--template", "--separator=tab"},
+                     "",
+                     0,
+                     "nome\timpedância\tquantidade\tpotência do falante\ttransdutor\tcompressão\t"
+                     "frequência de corte\tpotência do amplificador\tsensibilidade\tganho\t"
+                     "processador\n",
+                     ""},
+        LanguageCase{"TemplateWithBatchRefused",
+                     {"LANG=C.UTF-8"},
+                     {"--template", "--batch", "FILE"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: --template writes an empty rig file: give it without "
+                     "--batch\n" +
+                         kEnglishUsage},
+        LanguageCase{"SeparatorWithoutCsvRefused",
+                     {"LANG=C.UTF-8"},
+                     {"--separator=;"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: --separator is for the CSV of --batch and --template\n" +
+                         kEnglishUsage},
+        LanguageCase{"SeparatorUnknown",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE", "--separator", "|"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: invalid --separator value '|' (expected ',', ';' or tab)\n" +
+                         kEnglishUsage},
+        LanguageCase{"DecimalUnknownInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--decimal", ";"},
+                     "name\n",
+                     2,
+                     "",
+                     "limitcalc-cli: valor inválido para --decimal: ';' (esperado '.' ou ',')\n" +
+                         kPortugueseUsage},
+        // The output's dialect as the options fix it, whatever the file's and
+        // the locale's: under C a decimal comma, semicolons from a comma file.
+        LanguageCase{"OutputDialectFromTheOptions",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE", "--separator=;", "--decimal=,"},
+                     "name\nA\n",
+                     0,
+                     "name;impedance_text;total_power_text;threshold_text;attack_text;"
+                     "release_text;resulting_impedance_ohms;total_power_w;threshold_level;"
+                     "level_unit;attack_ms;release_ms;threshold_vrms;speaker_vrms;error\n"
+                     "A;Impedância resultante = 2 ohms;Potência total dos falantes = 2400 W;"
+                     "THRESHOLD = 4dBu;ATTACK = 1ms;RELEASE = 20 ms;2;2400;4;dBu;1;20;"
+                     "\"1,2276529879838798\";80;\n",
+                     ""},
+        // Under pt_BR a point and commas for a script that wants them; the
+        // header follows the file's language.
+        LanguageCase{"DecimalPointUnderPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--decimal=.", "--separator=,"},
+                     "nome;quantidade\nA;4\n",
+                     0,
+                     "nome,quantidade," + Replaced(kPortugueseResultHeader, ";", ",") + "A,4," +
+                         kDefaultTexts + "\n",
+                     ""},
+        // Messages of a batch in the locale's language, the column as the
+        // file names it; the error column holds the same message.
+        LanguageCase{"BatchRowErrorInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;Transdutor\nA;woofer\n",
+                     1,
+                     "nome;Transdutor;" + kPortugueseResultHeader + "A;woofer;",
+                     "limitcalc-cli: FILE:2: valor inválido para Transdutor: 'woofer' (esperado "
+                     "loudspeaker ou driver, alto-falante ou tweeter)\n",
+                     true},
+        // The singular of Portuguese is 0 and 1; the reader's reasons in
+        // Portuguese too.
+        LanguageCase{"MiscountedRecordsInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade\nA\nB;2;3\n",
+                     2,
+                     "nome;quantidade;" + kPortugueseResultHeader + "A;" + std::string(14, ';') +
+                         "1 campo onde o cabeçalho tem 2\nB;2;" + std::string(13, ';') +
+                         "3 campos onde o cabeçalho tem 2\n",
+                     "limitcalc-cli: FILE:2: 1 campo onde o cabeçalho tem 2\n"
+                     "limitcalc-cli: FILE:3: 3 campos onde o cabeçalho tem 2\n"},
+        // The tool's own rows of malformed records, read again under the
+        // locale that wrote them, keep their reasons, and the English ones
+        // too; a row that failed its calculation is computed again.
+        LanguageCase{"OwnPortugueseMalformedRowsKeepTheirReasons",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade;erro\nB;2;3 campos onde o cabeçalho tem 2\n"
+                     "C;2;quote inside a field that does not begin with one\n"
+                     "D;2;aspa dentro de um campo que não começa com uma\n"
+                     "E;4;Floating point division by zero.\n",
+                     2,
+                     "nome;quantidade;" + kPortugueseResultHeader + "B;2;" + std::string(13, ';') +
+                         "3 campos onde o cabeçalho tem 2\nC;2;" + std::string(13, ';') +
+                         "quote inside a field that does not begin with one\nD;2;" +
+                         std::string(13, ';') +
+                         "aspa dentro de um campo que não começa com uma\nE;4;",
+                     "limitcalc-cli: FILE:2: 3 campos onde o cabeçalho tem 2\n"
+                     "limitcalc-cli: FILE:3: quote inside a field that does not begin with one\n"
+                     "limitcalc-cli: FILE:4: aspa dentro de um campo que não começa com uma\n",
+                     true},
+        LanguageCase{"WindowsNoticeInPortuguese",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;quantidade\nM\xe9"
+                     "dio;2\n",
+                     0,
+                     "\nMédio;2;Impedância resultante = 4 ohms;",
+                     "limitcalc-cli: FILE:2: o texto não é UTF-8, e o arquivo é lido como "
+                     "Windows-1252 (--encoding escolhe outra)\n",
+                     true},
+        // JSON names the inputs as the tool knows them, whatever the
+        // header's language, so a script reads every file alike.
+        LanguageCase{"JsonInputsByTheirEnglishNames",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE", "--json"},
+                     "Nome;Potência do falante (W);Transdutor\nA;600;Alto Falante\n",
+                     0,
+                     "\"inputs\":{\"name\":\"A\",\"unit-power\":\"600\",\"transducer\":"
+                     "\"Alto Falante\"}",
+                     "",
+                     true},
+        LanguageCase{"UnknownColumnSuggestsAPortugueseName",
+                     {"LANG=pt_BR.UTF-8"},
+                     {"--batch", "FILE"},
+                     "nome;potencia do falnte\n",
+                     2,
+                     "",
+                     "limitcalc-cli: FILE:1: coluna desconhecida 'potencia do falnte'; você quis "
+                     "dizer potência do falante?\n"},
+        LanguageCase{"SameInputInBothLanguagesGivenTwice",
+                     {"LANG=C.UTF-8"},
+                     {"--batch", "FILE"},
+                     "impedance,Impedância (ohms)\n",
+                     2,
+                     "",
+                     "limitcalc-cli: FILE:1: column 'Impedância (ohms)' given twice\n"},
+        LanguageCase{"ProcessorPartOfSeveralNames",
+                     {"LANG=C.UTF-8"},
+                     {"--processor", "D"},
+                     "",
+                     2,
+                     "",
+                     "limitcalc-cli: --processor value 'D' is part of more than one model's name: "
+                     "XTA - DP 4xx, BEHRINGER - DCX 2496, KLARK TEKNIK - DN 9848E, BSS - "
+                     "OMNIDRIVE/MINIDRIVE\n" +
+                         kEnglishUsage}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fields of a CSV line without quotes, split at the separator.
+std::vector<std::string> SplitPlain(const std::string& line, char separator) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == separator) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// A rig written with the Portuguese words (or with the English ones in any
+// case, with blanks, '_' and units) computes exactly what the plain English
+// words compute: each output row's results equal, the inputs echoed as written.
+struct SameRigCase {
+    const char* name;
+    std::string words;  // the rig in other words
+    std::string plain;  // the same rig in the plain English words
+    char separator;
+    std::string resultHeader;  // the result columns the words' rig gets
+};
+void PrintTo(const SameRigCase& c, std::ostream* os) { *os << c.name; }
+
+class SameRig : public ::testing::TestWithParam<SameRigCase> {};
+
+TEST_P(SameRig, ComputesWhatThePlainWordsCompute) {
+    const SameRigCase& c = GetParam();
+    const std::vector<std::string> env{"LANG=C.UTF-8"};
+    const std::string wordsPath = TestFile(std::string("words-") + c.name, c.words);
+    const std::string plainPath = TestFile(std::string("plain-") + c.name, c.plain);
+    const Finished words =
+        Spawn(LIMITCALC_CLI_PATH, {"--batch", wordsPath}, "", nullptr, "/dev/null", &env);
+    const Finished plain =
+        Spawn(LIMITCALC_CLI_PATH, {"--batch", plainPath}, "", nullptr, "/dev/null", &env);
+    EXPECT_EQ(words.status, 0) << words.err;
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(words.err, "");
+    const std::size_t inputs =
+        SplitPlain(c.plain.substr(0, c.plain.find('\n')), c.separator).size();
+    std::istringstream wordsLines(words.out);
+    std::istringstream plainLines(plain.out);
+    std::string wordsLine;
+    std::string plainLine;
+    std::size_t rows = 0;
+    while (std::getline(plainLines, plainLine)) {
+        ASSERT_TRUE(std::getline(wordsLines, wordsLine)) << words.out;
+        std::vector<std::string> w = SplitPlain(wordsLine, c.separator);
+        std::vector<std::string> p = SplitPlain(plainLine, c.separator);
+        ASSERT_GE(w.size(), inputs);
+        ASSERT_GE(p.size(), inputs);
+        w.erase(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(inputs));
+        p.erase(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(inputs));
+        if (rows++ == 0) {
+            std::string header;
+            for (const std::string& f : w)
+                header += (header.empty() ? "" : std::string(1, c.separator)) + f;
+            EXPECT_EQ(header + "\n", c.resultHeader);
+        } else {
+            EXPECT_EQ(w, p) << "row " << rows - 1;
+            EXPECT_EQ(w.back(), "") << "row " << rows - 1 << " failed";
+        }
+    }
+    EXPECT_FALSE(std::getline(wordsLines, wordsLine)) << wordsLine;
+    EXPECT_GT(rows, 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, SameRig,
+    ::testing::Values(
+        SameRigCase{"PortugueseWordsAccentsCaseAndUnits",
+                    "Nome;Impedância (ohms);Falantes em paralelo;Potência do falante [W];"
+                    "Transdutor;COMPRESSÃO;Processador\n"
+                    "A;8;2;600;Alto Falante;Máxima;DCX\n"
+                    "B;8;2;600;DRIVER / TWEETER;metade;BEHRINGER - DCX 2496\n"
+                    "C;4;1;300; tweeter ;MÁXIMA;klark\n"
+                    "D;16;3;250;falante;Metade;Quorvent QX 8\n",
+                    "name;impedance;count;unit-power;transducer;compression;processor\n"
+                    "A;8;2;600;loudspeaker;max;2\n"
+                    "B;8;2;600;driver;half;2\n"
+                    "C;4;1;300;driver;max;3\n"
+                    "D;16;3;250;loudspeaker;half;0\n",
+                    ';', kPortugueseResultHeader},
+        SameRigCase{"PortugueseAmplifierColumns",
+                    "frequência_de_corte;POTÊNCIA DO AMPLIFICADOR (W);sensibilidade;ganho;"
+                    "equipamento;quantidade\n"
+                    "800;1600;;26;omnidrive;2\n"
+                    "2500;800;0;;xta;8\n",
+                    "cutoff;amp-power;sensitivity;gain;processor;count\n"
+                    "800;1600;;26;4;2\n"
+                    "2500;800;0;;1;8\n",
+                    ';', kPortugueseResultHeader},
+        SameRigCase{"EnglishChoiceWordsInAnyCase",
+                    "Transducer,Compression,Processor,Unit_Power (W),AMP POWER [W],CUTOFF (Hz)\n"
+                    "Driver,MAX,0,300,1600,800\n"
+                    " Loudspeaker , Half ,4,300,1600,800\n"
+                    "LOUDSPEAKER,Max, 2 ,300,1600,800\n",
+                    "transducer,compression,processor,unit-power,amp-power,cutoff\n"
+                    "driver,max,0,300,1600,800\n"
+                    "loudspeaker,half,4,300,1600,800\n"
+                    "loudspeaker,max,2,300,1600,800\n",
+                    ',', kResultHeader}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,13 +2,17 @@
 # Sources the bash completion of limitcalc-cli and checks what it offers for a
 # table of command lines, with '=' as a word break (bash's default) and without;
 # then types command lines with TABs into an interactive bash on a terminal
-# (script(1)) to check file names as readline completes them.
+# (script(1)) to check file names as readline completes them; and the
+# descriptions shown when bash lists the candidates, in English and, through
+# the tool's catalogue, in Portuguese.
+# Arguments: the completion script, the built limitcalc-cli.
 set -uo pipefail
 # The regional settings of whoever runs the test count for nothing: the C
 # locale unless a command names another, and no LANGUAGE to translate messages.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE
 completion=$(realpath "$1")
+program=$(realpath "$2")
 failures=0
 
 # shellcheck source=/dev/null
@@ -42,7 +46,8 @@ check() {
 }
 
 all="--impedance --count --unit-power --amp-power --cutoff --sensitivity --gain"
-all+=" --transducer --compression --processor --json --batch --help --version"
+all+=" --transducer --compression --processor --json --batch --encoding --separator"
+all+=" --decimal --template --help --version"
 
 check "--transducer" limitcalc-cli --tra
 check "--json" limitcalc-cli --j
@@ -58,7 +63,13 @@ check "half max" limitcalc-cli --compression ""
 check "max" limitcalc-cli --gain 26 --compression m
 check "0 1 2 3 4" limitcalc-cli --processor ""
 check "2" limitcalc-cli --processor 2
+check "utf-8 utf-16" limitcalc-cli --batch rig.csv --encoding u
 check "" limitcalc-cli --processor 9
+check "comma semicolon tab" limitcalc-cli --batch rig.csv --separator ""
+check "--separator=tab" limitcalc-cli --separator=t
+check ". ," limitcalc-cli --decimal ""
+check "utf-8 utf-16" limitcalc-cli --batch - --encoding utf
+check "--json" limitcalc-cli --template --j
 # A free field text takes anything, even a word that starts with '-'.
 check "" limitcalc-cli --gain ""
 check "" limitcalc-cli --gain -
@@ -85,6 +96,54 @@ check "--json" limitcalc-cli --gain -- --j
 check "--json" limitcalc-cli --gain = -- --j
 check "--json" limitcalc-cli --cutoff=-- --j
 check "--json" limitcalc-cli --bat -- --j
+
+# The candidates as bash lists them (COMP_TYPE '?' on the second TAB, '!'
+# with show-all-if-ambiguous), each with its meaning in the language of the
+# locale, from the catalogue of the limitcalc-cli on the PATH. Arguments: the
+# COMP_TYPE, the locale, the expected replies (one a line), the words.
+described() {
+    local type=$1 locale=$2 expected=$3
+    shift 3
+    local got
+    got=$(
+        export PATH="${program%/*}:$PATH" LC_ALL=$locale LANGUAGE=
+        COMP_TYPE=$type
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMPREPLY=()
+        _limitcalc_cli
+        printf '%s\n' "${COMPREPLY[@]}"
+    )
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: [$*] with COMP_TYPE $type under $locale lists:"$'\n'"$got"$'\n'"expected:"$'\n'"$expected"
+        failures=$((failures + 1))
+    fi
+}
+q=63
+described $q pt_BR.UTF-8 "--count        -- número de falantes em paralelo
+--cutoff       -- frequência de corte do crossover, Hz
+--compression  -- compressão térmica permitida: half (metade) ou max (máxima)" limitcalc-cli --c
+described 33 pt_BR.UTF-8 "--transducer=loudspeaker  -- alto-falante, a linha ALTO FALANTE da janela
+--transducer=driver       -- driver de compressão, a linha DRIVER / TWEETER da janela" \
+    limitcalc-cli --transducer=
+described $q C.UTF-8 "--count        -- number of units in parallel
+--cutoff       -- crossover cut-off frequency, Hz
+--compression  -- thermal compression allowed: half or max" limitcalc-cli --c
+described $q en_US.UTF-8 "half  -- half the thermal compression
+max   -- maximum thermal compression" limitcalc-cli --compression ""
+described $q pt_BR.UTF-8 "0  -- Quorvent - QX 8
+1  -- XTA - DP 4xx
+2  -- BEHRINGER - DCX 2496
+3  -- KLARK TEKNIK - DN 9848E
+4  -- BSS - OMNIDRIVE/MINIDRIVE" limitcalc-cli --processor ""
+# One candidate is inserted as it is; a plain TAB (COMP_TYPE 9) and menu
+# completion ('%') insert what they get, so nothing is added for them.
+described $q pt_BR.UTF-8 "--count" limitcalc-cli --cou
+described 9 pt_BR.UTF-8 "--count
+--cutoff
+--compression" limitcalc-cli --c
+described 37 pt_BR.UTF-8 "half
+max" limitcalc-cli --compression ""
 
 # "--batch=FILE" kept as one word, which readline cannot take for a file name:
 # the names are quoted here.

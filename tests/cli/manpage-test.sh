@@ -2,16 +2,17 @@
 # Checks the man page of limitcalc-cli: no warnings from man or groff, and every
 # example in it prints what the built program prints.
 # Arguments: the man page (or the installed one, compressed), the built or the
-# installed limitcalc-cli.
+# installed limitcalc-cli, and the locale its examples are shown under
+# (C.UTF-8 unless given: pt_BR.UTF-8 for the Portuguese page).
 set -uo pipefail
-# The regional settings of whoever runs the test count for nothing: the C
-# locale unless a command names another, and no LANGUAGE to translate messages.
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset LANGUAGE
+# The regional settings of whoever runs the test count for nothing: the
+# locale given, or C, and no LANGUAGE to translate messages.
+export LANG=C.UTF-8
 page=$1
 cli=$2
+export LC_ALL=${3:-C.UTF-8} MANWIDTH=80
+unset LANGUAGE
 failures=0
-export MANWIDTH=80
 
 fail() {
     echo "FAIL: $*"
@@ -26,7 +27,8 @@ warnings=$(man --warnings -l "$page" 2>&1 >/dev/null) || fail "man exited with $
 
 # The examples: a line "$ command" followed by its output up to a blank line,
 # rendered wide enough that nothing wraps.
-rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null | sed -n '/^EXAMPLES/,/^SEE ALSO/p')
+rendered=$(MANWIDTH=200 man -l "$page" 2>/dev/null |
+    sed -n '/^\(EXAMPLES\|EXEMPLOS\)$/,/^\(SEE ALSO\|VEJA TAMB\)/p')
 bindir=$(mktemp -d)
 trap 'rm -rf "$bindir"' EXIT
 ln -s "$(realpath "$cli")" "$bindir/limitcalc-cli"

@@ -19,6 +19,7 @@ trap 'rm -rf "$bindir"' EXIT
 ln -s "$(realpath "$cli")" "$bindir/limitcalc-cli"
 cd "$(dirname "$readme")" || exit 1
 export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 command=
 expected=
