@@ -307,16 +307,20 @@ run_row() {
 # event of its button and the dialog goes unannounced. The rows marked
 # "once more" get a second try from a closed dialog, and the first failure is
 # shown; every other row fails at once.
-for row in "${steps[@]}"; do
-    ( run_row "$row" ) && continue
-    [[ $row == *"(once more)|"* ]] || exit 1
-    echo "retry: ${row%%|*}"
-    if [[ -n $(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null) ]]; then
-        xdotool key Return
-        sleep 1
-    fi
-    ( run_row "$row" ) || exit 1
-done
+run_table() {
+    local row
+    for row in "$@"; do
+        ( run_row "$row" ) && continue
+        [[ $row == *"(once more)|"* ]] || exit 1
+        echo "retry: ${row%%|*}"
+        if [[ -n $(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null) ]]; then
+            xdotool key Return
+            sleep 1
+        fi
+        ( run_row "$row" ) || exit 1
+    done
+}
+run_table "${steps[@]}"
 
 # ---- Orca first ------------------------------------------------------------
 # As on a user's desktop, the screen reader now runs before the program: a
@@ -371,14 +375,5 @@ orca_first_steps=(
     # File > Exit by keyboard ends the program.
     "F10, Enter on Exit ends the program|key F10; says Exit; key Return; ends"
 )
-for row in "${orca_first_steps[@]}"; do
-    ( run_row "$row" ) && continue
-    [[ $row == *"(once more)|"* ]] || exit 1
-    echo "retry: ${row%%|*}"
-    if [[ -n $(xdotool search --onlyvisible --name '^SOBRE\.\.\.$' 2>/dev/null) ]]; then
-        xdotool key Return
-        sleep 1
-    fi
-    ( run_row "$row" ) || exit 1
-done
+run_table "${orca_first_steps[@]}"
 echo "PASS: Orca said what each row expects"
