@@ -21,9 +21,9 @@ require_tools Xvfb xdotool
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 if [[ $mode == atspi ]]; then
     require_tools dbus-launch
-    [[ -x $bus_launcher ]] || { echo "SKIP: $bus_launcher is not installed (at-spi2-core)"; exit 77; }
+    [[ -x $bus_launcher ]] || skip_test "$bus_launcher is not installed (at-spi2-core)"
     /usr/bin/python3 -c 'import pyatspi, orca.orca_platform' 2>/dev/null ||
-        { echo "SKIP: Orca (the orca package, with python3-pyatspi) is not installed"; exit 77; }
+        skip_test "Orca (the orca package, with python3-pyatspi) is not installed"
 fi
 open_session
 bus_pid="" launcher_pid="" listener_pid=""
@@ -44,16 +44,7 @@ fail() {
 
 start_private_x "$work" || fail "Xvfb did not start"
 if [[ $mode == atspi ]]; then
-    eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
-    bus_pid=$DBUS_SESSION_BUS_PID
-    export DBUS_SESSION_BUS_ADDRESS
-    "$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-    launcher_pid=$!
-    for _ in $(seq 100); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-        sleep 0.1
-    done
+    start_accessibility_bus || fail "dbus-launch did not start a session bus"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
     # The screen reader, which listens to every key: the bridge holds each
     # key event until Orca has seen it (its speech stubbed out, as in the

@@ -50,6 +50,25 @@ require_tools() {
     done
 }
 
+#   start_accessibility_bus
+# starts a private session bus and the AT-SPI bus on it (its log in
+# $work/atspi.log), exports DBUS_SESSION_BUS_ADDRESS and sets $bus_pid and
+# $launcher_pid for the caller to stop; returns 1 when no session bus starts.
+# Waits, up to 10 s, until the accessibility bus answers.
+start_accessibility_bus() {
+    eval "$(dbus-launch --sh-syntax)" || return 1
+    bus_pid=$DBUS_SESSION_BUS_PID
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+    launcher_pid=$!
+    local _
+    for _ in $(seq 100); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+}
+
 #   open_session
 # makes the work folder $work and, at exit, stops the program ($app_pid) and
 # the server ($xvfb_pid) and removes the folder.

@@ -17,12 +17,10 @@ require_tools Xvfb xdotool dbus-launch
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 for tool in "$bus_launcher" "$python"; do
-    [[ -x $tool ]] || { echo "SKIP: $tool is not installed (at-spi2-core, python3)"; exit 77; }
+    [[ -x $tool ]] || skip_test "$tool is not installed (at-spi2-core, python3)"
 done
-if ! "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
-    echo "SKIP: python3-gi with the Atspi typelib (gir1.2-atspi-2.0) is not installed"
-    exit 77
-fi
+"$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    skip_test "python3-gi with the Atspi typelib (gir1.2-atspi-2.0) is not installed"
 
 open_session
 bus_pid="" launcher_pid="" probe_pid=""
@@ -41,16 +39,7 @@ fail() {
 }
 
 start_private_x "$work" || fail "Xvfb did not start"
-eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
-bus_pid=$DBUS_SESSION_BUS_PID
-export DBUS_SESSION_BUS_ADDRESS
-"$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-launcher_pid=$!
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_accessibility_bus || fail "dbus-launch did not start a session bus"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!

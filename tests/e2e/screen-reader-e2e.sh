@@ -81,16 +81,7 @@ wait_log() {
 # Portuguese, as the program's users hear it.
 start_private_x "$work" || fail "Xvfb did not start"
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
-eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
-bus_pid=$DBUS_SESSION_BUS_PID
-export DBUS_SESSION_BUS_ADDRESS
-"$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-launcher_pid=$!
-for _ in $(seq 100); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_accessibility_bus || fail "dbus-launch did not start a session bus"
 
 # Starts the program with Qt's accessibility on and finds its window.
 start_program() {

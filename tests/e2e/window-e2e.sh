@@ -502,12 +502,9 @@ kill "$app_pid" 2>/dev/null
 wait "$app_pid" 2>/dev/null
 cli=$(dirname "$app")/../cli/limitcalc-cli
 [[ -x $cli ]] || fail "no limitcalc-cli beside the program ($cli)"
-bus_launcher=/usr/libexec/at-spi-bus-launcher
-[[ -x $bus_launcher ]] || fail "$bus_launcher is missing (at-spi2-core)"
-eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch did not start a session bus"
-"$bus_launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-launcher_pid=$!
-trap 'kill "$launcher_pid" "$DBUS_SESSION_BUS_PID" 2>/dev/null; close_session' EXIT
+[[ -x /usr/libexec/at-spi-bus-launcher ]] || fail "the AT-SPI bus launcher is missing (at-spi2-core)"
+start_accessibility_bus || fail "dbus-launch did not start a session bus"
+trap 'kill "$launcher_pid" "$bus_pid" 2>/dev/null; close_session' EXIT
 LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
 wid=""
