@@ -100,6 +100,12 @@ void FramePlacer::Check() {
     const QMargins frame = FrameOf(m_window);
     if (frame.isNull()) return;  // no frame reported (yet)
     m_placed = true;
+    PlaceBy(frame);
+}
+
+// The window sized and moved where the rule puts it inside this frame; the
+// settling timer then checks where the window manager left it.
+void FramePlacer::PlaceBy(const QMargins& frame) {
     m_frame = frame;
     m_target = m_rule(frame);
     m_requested = m_target.frameTopLeft;
@@ -115,12 +121,7 @@ void FramePlacer::Correct() {
     const QMargins frame = FrameOf(m_window);
     if (frame != m_frame && m_corrections < kCorrectionsAtMost) {
         ++m_corrections;
-        m_frame = frame;
-        m_target = m_rule(frame);
-        m_requested = m_target.frameTopLeft;
-        if (m_window->size() != m_target.client) m_window->resize(m_target.client);
-        if (m_window->frameGeometry().topLeft() != m_requested) m_window->move(m_requested);
-        m_settle->start();
+        PlaceBy(frame);
         return;
     }
     const QPoint at = m_window->frameGeometry().topLeft();

@@ -107,6 +107,7 @@ protected:
 private:
     void Check();
     void Correct();
+    void PlaceBy(const QMargins& frame);
 
     QWidget* m_window;
     Rule m_rule;
