@@ -2206,6 +2206,28 @@ TEST(CliBatch, LineEndingsAndBlockEdgesReadAlike) {
     return out;
 }
 
+// The shell commands, to go in front of the one that runs the tool, that
+// limit its address space so that a tool keeping a long record or field
+// (hundreds of MB) fails.
+//   native -> "ulimit -v 40000 && "
+[[maybe_unused]] std::string BoundedMemory() {
+#if defined(LIMITCALC_CLI_EMULATED) && defined(__arm__)
+    // For a 32-bit target the emulator reserves the whole 4 GB guest address
+    // space, which on arm it cannot make smaller (its page of kernel helpers
+    // sits at the top): the guest's 4 GB are the bound there.
+    return "ulimit -v 4600000 && ";
+#elif defined(LIMITCALC_CLI_EMULATED)
+    // The emulator alone reserves 128 MB for its code buffer; the limit
+    // still stops a tool that keeps the record's fields (over 500 MB). For a
+    // 32-bit target it also reserves the whole 4 GB guest address space
+    // unless told to reserve less: 256 MB, which such a tool would exceed too.
+    return sizeof(void*) == 4 ? "ulimit -v 500000 && export QEMU_RESERVED_VA=0x10000000 && "
+                              : "ulimit -v 300000 && ";
+#else
+    return "ulimit -v 40000 && ";
+#endif
+}
+
 // A record far longer than the header is an error however long, and one
 // padded with empty fields is none: lines of millions of fields run in a few
 // megabytes (neither is a blank row, as its first field holds a text).
@@ -2213,22 +2235,7 @@ TEST(CliLimits, LongRecordInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
 #else
-#if defined(LIMITCALC_CLI_EMULATED) && defined(__arm__)
-    // For a 32-bit target the emulator reserves the whole 4 GB guest address
-    // space, which on arm it cannot make smaller (its page of kernel helpers
-    // sits at the top): the guest's 4 GB are the bound there.
-    const char* const limit = "ulimit -v 4600000 && exec \"$0\" \"$@\"";
-#elif defined(LIMITCALC_CLI_EMULATED)
-    // The emulator alone reserves 128 MB for its code buffer; the limit
-    // still stops a tool that keeps the record's fields (over 500 MB). For a
-    // 32-bit target it also reserves the whole 4 GB guest address space
-    // unless told to reserve less: 256 MB, which such a tool would exceed too.
-    const char* const limit =
-        sizeof(void*) == 4 ? "ulimit -v 500000 && QEMU_RESERVED_VA=0x10000000 exec \"$0\" \"$@\""
-                           : "ulimit -v 300000 && exec \"$0\" \"$@\"";
-#else
-    const char* const limit = "ulimit -v 40000 && exec \"$0\" \"$@\"";
-#endif
+    const std::string limit = BoundedMemory() + "exec \"$0\" \"$@\"";
     struct Case {
         const char* name;
         std::string record;
@@ -2259,15 +2266,10 @@ TEST(CliLimits, EndlessFieldInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer cannot start under a small address-space limit";
 #else
-#if defined(LIMITCALC_CLI_EMULATED)
-    const char* const limit = "ulimit -v 300000 && ";
-#else
-    const char* const limit = "ulimit -v 40000 && ";
-#endif
     const Finished run =
         Spawn("/bin/sh",
               {"-c",
-               std::string(limit) +
+               BoundedMemory() +
                    "(printf 'name,impedance\\n'; head -c 200000000 /dev/zero) | \"$0\" --batch -",
                LIMITCALC_CLI_PATH});
     EXPECT_EQ(run.status, 2);
