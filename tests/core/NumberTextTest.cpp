@@ -554,6 +554,9 @@ private:
 };
 
 TEST_P(LocaleTest, SeparatorAndConversions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no POSIX locales; its regional settings are tested apart";
+#endif
     if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
         // Under CI=true every locale the tests use has been installed, so a
         // missing one is a fault of the set-up, not a reason to skip.
